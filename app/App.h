@@ -1,0 +1,147 @@
+#pragma once
+
+#include "app/Records.h"
+#include "platform/Application.h"
+#include "platform/Timer.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class DayChangeCheckTimer;
+
+namespace platform {
+class MenuBar;
+}
+
+// The one application object: every setting and all shared data, and the program's own methods.
+class App : public platform::Application {
+    Q_OBJECT
+public:
+    static constexpr int kEntrySlots = 401;   // indices 0 to 400; at most 400 used
+    static constexpr int kHolidaySlots = 36;  // indices 0 to 35; 35 used
+
+    App();
+    ~App() override;
+
+    // Settings and data, in declaration order.
+    std::int32_t gVorwarnzeit = 0;
+    std::int32_t gNachwarnzeit = 0;
+    QString gPrefsFileName;
+    QString gCreator;
+    std::int32_t gNumberOfEntries = 0;
+    std::int32_t gNumberOfMaxEntries = 0;
+    std::array<std::unique_ptr<DatasetGeburtstag>, kEntrySlots> gDaten;
+    std::int32_t gMainWindowX = 0;
+    std::int32_t gMainWindowY = 0;
+    std::int32_t gMainWindowWidth = 0;
+    std::int32_t gMainWindowHeight = 0;
+    std::array<std::unique_ptr<DatasetFeiertag>, kHolidaySlots> gFeiertag;
+    std::int32_t gNumberOfFeiertage = 0;
+    std::int32_t gLanguage = 0;
+    QString gVersion;
+    std::int32_t gCalWindowX = 0;
+    std::int32_t gCalWindowY = 0;
+    bool gCalAutostart = false;
+    std::int32_t gCalXOffset = 0;
+    std::int32_t gCalYOffset = 0;
+    std::int32_t gCalXspaceBetween = 0;
+    std::int32_t gCalYspaceBetween = 0;
+    std::int32_t gCalDayWidth = 0;
+    std::int32_t gCalDayHeight = 0;
+    std::int32_t gCalMonthsPerLine = 0;
+    std::int32_t gCalWeeksPerMonth = 0;
+    std::int32_t gMainWindowFontSize = 0;
+    QString gTerminWindowTransferText;
+    std::int32_t gStartingDayOnLaunch = 0;
+    DayChangeCheckTimer* gTimer = nullptr;
+    std::int32_t gStartingMonthOnLaunch = 0;
+    std::int32_t gStartingYearOnLaunch = 0;
+    std::array<QColor, 2> gListBackColorFocussed;
+    std::array<QColor, 2> gListBackColorBehind;
+
+    // Events.
+    void Event_Close() override;
+    void Event_Open() override;
+    void Event_EnableMenuItems() override;
+
+    // Menu commands.
+    bool AblageDatenbank_Action();
+    bool AboutAbout_Action();
+    bool AblagePrefs_Action();
+    bool FileCalendar_Action();
+    bool FileDatrova_Action();
+
+    // Calendar and holidays.
+    bool Schaltjahr(std::int32_t year) const;
+    std::int32_t Monatslaenge(std::int32_t month, std::int32_t year) const;
+    double OsternGregorianisch(std::int32_t year) const;
+    std::int32_t DatumNummer(std::int32_t day, std::int32_t month, std::int32_t year) const;
+    double NummerDatum(std::int32_t dayNumber, std::int32_t year) const;
+    std::int32_t FeiertagsNummer(std::int32_t day, std::int32_t month, std::int32_t year) const;
+    std::int32_t Wochentag(std::int32_t day, std::int32_t month, std::int32_t year) const;
+
+    // Data file.
+    void ReadPreferencesFile();
+    void WritePreferencesFile();
+    QString DataWort(const QString& text, std::int32_t field, const QString& separator) const;
+
+    // Language-dependent texts.
+    void InitFeiertageSprachbezogen();
+    QString FeiertagsName(std::int32_t holiday) const;
+    void InitMenubarSprachbezogen();
+
+    // Dock tile.
+    void UpdateDockItem();
+    void DisplayDayInDockItem(const QColor& colour);
+
+    // System version.
+    QString DetectMacOS() const;
+    double GetMacOSVersionNumber() const;
+
+    QString BoolToStr(bool value) const;
+    QString DatumKurz(std::int32_t day, std::int32_t month, std::int32_t year) const;
+    void Wait150Milliseconds() const;
+    void CheckForDayToUpdateDockItemAndWindowMain();
+    QString gmGetPreferencesFolder() const;
+
+    // Number recognition for the entries list.
+    bool gmIsHexCoded(const QString& text) const;
+    bool gmIsHexNumerical(const QString& text) const;
+    bool gmIsNumerical(const QString& text) const;
+    std::int32_t HexToInt(const QString& text) const;
+
+    // Start-up steps after the object exists: the menu bar, the menu bindings, the default window.
+    void InstallMenuBar();
+    void ApplicationAddMenuHandlers();
+    void MakeDefaultView();
+    // Releases the pictures and the sound; runs before the QApplication goes.
+    void ReleaseResources();
+
+    // The quit routine closes the preferences window first and the main window last.
+    // (Window::QuitOrder gives the order.)
+
+private:
+    // The date Event_Open took as today.
+    std::int32_t openDay_ = 0;
+    std::int32_t openMonth_ = 0;
+    std::int32_t openYear_ = 0;
+};
+
+// The global accessor: the registered application object; never creates one.
+App* app();
+
+// The file type the program registers (name "text", Mac type "TEXT"); kept, unused.
+namespace FileTypes {
+struct FileType {
+    QString Name;
+    QString Extensions;
+    QString MacType;
+    QString MacCreator;
+};
+extern std::unique_ptr<FileType> pText;
+void InitFileTypes();
+void Release();
+} // namespace FileTypes

@@ -1,0 +1,4 @@
+#include "app/App.h"
+
+// Pictures and the alert sound.
+void App::ReleaseResources() {}

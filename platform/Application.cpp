@@ -1,0 +1,418 @@
+#include "platform/Application.h"
+
+#include "platform/Menu.h"
+#include "platform/Window.h"
+
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+Application* gCurrent = nullptr;
+int gSignalFds[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: wake the event loop.
+    [[maybe_unused]] const ssize_t written = ::write(gSignalFds[0], &byte, 1);
+}
+
+} // namespace
+
+void ReportUnhandledException(const char* where) noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "datrovix: unhandled exception in %s: %s\n", where, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "datrovix: unhandled exception in %s\n", where);
+    }
+}
+
+GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuiApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportUnhandledException("event handler");
+        return false;
+    }
+}
+
+Application::Application() {
+    gCurrent = this;
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            gui->setQuitOnLastWindowClosed(false);
+            // The desktop session ending saves like any other quit.
+            connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Quit(); });
+        }
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            if (!quitting_) {
+                Quit();
+            }
+        });
+    }
+}
+
+Application::~Application() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    if (signalNotifier_ != nullptr) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        delete signalNotifier_;
+        ::close(gSignalFds[0]);
+        ::close(gSignalFds[1]);
+        gSignalFds[0] = gSignalFds[1] = -1;
+    }
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+}
+
+Application* Application::current() { return gCurrent; }
+
+void Application::Open() {
+    if (opened_) {
+        return;
+    }
+    try {
+        Event_Open();
+    } catch (...) {
+        ReportUnhandledException("App.Open");
+    }
+    opened_ = true;
+    // Windows made before the application finished opening get their Open events now.
+    const QList<QPointer<Window>> held = heldOpens_;
+    heldOpens_.clear();
+    for (const QPointer<Window>& window : held) {
+        if (window && !window->IsClosed()) {
+            try {
+                window->runOpen();
+            } catch (...) {
+                ReportUnhandledException("Window.Open");
+            }
+        }
+    }
+}
+
+int Application::Run() {
+    Open();
+    if (quitDone_) {
+        return 0;
+    }
+    loopRunning_ = true;
+    const int code = QCoreApplication::exec();
+    loopRunning_ = false;
+    if (!quitDone_) {
+        Quit();
+    }
+    return code;
+}
+
+void Application::Quit() {
+    if (quitting_) {
+        return;
+    }
+    quitting_ = true;
+    // A modal dialog's caller must unwind before the windows close: cancel it, and finish the quit from
+    // the outer loop.
+    for (const QPointer<Window>& window : windows_) {
+        if (window && window->IsModal()) {
+            window->CancelModal();
+            QTimer::singleShot(0, this, [this] { finishQuit(); });
+            return;
+        }
+    }
+    finishQuit();
+}
+
+void Application::finishQuit() {
+    if (quitDone_) {
+        return;
+    }
+    QList<QPointer<Window>> order = windows_;
+    std::stable_sort(order.begin(), order.end(), [](const QPointer<Window>& a, const QPointer<Window>& b) {
+        const int qa = a ? a->QuitOrder() : 0;
+        const int qb = b ? b->QuitOrder() : 0;
+        return qa < qb;
+    });
+    for (const QPointer<Window>& window : order) {
+        if (window && !window->IsClosed()) {
+            try {
+                window->Close();
+            } catch (...) {
+                ReportUnhandledException("Window.Close");
+            }
+        }
+    }
+    try {
+        Event_Close();
+    } catch (...) {
+        ReportUnhandledException("App.Close");
+    }
+    quitDone_ = true;
+    QCoreApplication::exit(0);
+}
+
+void Application::SetMenuBar(MenuBar* bar) {
+    if (menuBar_ == bar) {
+        return;
+    }
+    if (menuBar_ != nullptr) {
+        disconnect(menuBar_, nullptr, this, nullptr);
+    }
+    menuBar_ = bar;
+    if (menuBar_ != nullptr) {
+        connect(menuBar_, &MenuBar::chosen, this, [this](const QString& name) { HandleMenuCommand(name); });
+        for (MenuItem* item : menuBar_->leafItems()) {
+            if (item->action() != nullptr) {
+                item->action()->installEventFilter(this);
+            }
+        }
+    }
+}
+
+void Application::AddMenuHandler(const QString& name, MenuHandler handler) {
+    menuHandlers_.insert(name, std::move(handler));
+}
+
+namespace {
+
+QWidget* focusedEditor() {
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QTextEdit*>(focus) != nullptr ||
+        qobject_cast<QPlainTextEdit*>(focus) != nullptr) {
+        return focus;
+    }
+    return nullptr;
+}
+
+bool editorHasSelection(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        return line->hasSelectedText();
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(editor)) {
+        return text->textCursor().hasSelection();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
+        return plain->textCursor().hasSelection();
+    }
+    return false;
+}
+
+bool editorIsReadOnly(QWidget* editor) {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        return line->isReadOnly();
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(editor)) {
+        return text->isReadOnly();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
+        return plain->isReadOnly();
+    }
+    return true;
+}
+
+} // namespace
+
+bool Application::runEditorCommand(const QString& name) {
+    QWidget* editor = focusedEditor();
+    if (editor == nullptr) {
+        return false;
+    }
+    const char* slot = name == QLatin1String("EditCut")     ? "cut"
+                       : name == QLatin1String("EditCopy")  ? "copy"
+                       : name == QLatin1String("EditPaste") ? "paste"
+                                                            : nullptr;
+    if (slot == nullptr) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(editor, slot);
+}
+
+bool Application::HandleMenuCommand(const QString& name) {
+    try {
+        Window* front = FrontWindow();
+        if (front != nullptr && front->HasMenuHandler(name)) {
+            return front->CallMenuHandler(name);
+        }
+        if (auto it = menuHandlers_.find(name); it != menuHandlers_.end()) {
+            MenuHandler handler = it.value(); // the handler may rebind names
+            return handler();
+        }
+        MenuItem* item = menuBar_ != nullptr ? menuBar_->FindItem(name) : nullptr;
+        if (item != nullptr && item->kind() == MenuItem::Kind::Quit) {
+            Quit();
+            return true;
+        }
+        return runEditorCommand(name);
+    } catch (...) {
+        ReportUnhandledException("menu command");
+        return false;
+    }
+}
+
+void Application::autoEnable() {
+    if (menuBar_ == nullptr) {
+        return;
+    }
+    Window* front = FrontWindow();
+    QWidget* editor = focusedEditor();
+    for (MenuItem* item : menuBar_->leafItems()) {
+        if (!item->AutoEnable) {
+            continue;
+        }
+        const QString& name = item->Name;
+        bool enabled = false;
+        if (item->kind() == MenuItem::Kind::Quit) {
+            enabled = true;
+        } else if ((front != nullptr && front->HasMenuHandler(name)) || menuHandlers_.contains(name)) {
+            enabled = true;
+        } else if (editor != nullptr && name == QLatin1String("EditCopy")) {
+            enabled = editorHasSelection(editor);
+        } else if (editor != nullptr && name == QLatin1String("EditCut")) {
+            enabled = editorHasSelection(editor) && !editorIsReadOnly(editor);
+        } else if (editor != nullptr && name == QLatin1String("EditPaste")) {
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            enabled = !editorIsReadOnly(editor) && clipboard != nullptr && !clipboard->text().isEmpty();
+        }
+        item->SetEnabled(enabled);
+    }
+}
+
+void Application::EnableMenuItems() {
+    try {
+        autoEnable();
+        if (Window* front = FrontWindow()) {
+            front->Event_EnableMenuItems();
+        }
+        Event_EnableMenuItems();
+    } catch (...) {
+        ReportUnhandledException("EnableMenuItems");
+    }
+}
+
+Window* Application::FrontWindow() const {
+    if (auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+        if (!modal->IsClosed()) {
+            return modal;
+        }
+    }
+    for (const QPointer<Window>& window : windows_) {
+        if (window && window->IsModal() && !window->IsClosed()) {
+            return window;
+        }
+    }
+    if (auto* active = qobject_cast<Window*>(QApplication::activeWindow())) {
+        if (!active->IsClosed()) {
+            return active;
+        }
+    }
+    for (const QPointer<Window>& window : windows_) {
+        if (window && window->isVisible() && !window->IsClosed()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+QList<Window*> Application::Windows() const {
+    QList<Window*> list;
+    for (const QPointer<Window>& window : windows_) {
+        if (window && !window->IsClosed()) {
+            list.append(window);
+        }
+    }
+    return list;
+}
+
+QString Application::ShortVersion() const { return QCoreApplication::applicationVersion(); }
+
+void Application::registerWindow(Window* window) { windows_.prepend(window); }
+
+void Application::unregisterWindow(Window* window) {
+    windows_.removeIf([window](const QPointer<Window>& w) { return w.isNull() || w.data() == window; });
+    heldOpens_.removeIf([window](const QPointer<Window>& w) { return w.isNull() || w.data() == window; });
+}
+
+void Application::bringToFront(Window* window) {
+    windows_.removeIf([window](const QPointer<Window>& w) { return w.isNull() || w.data() == window; });
+    windows_.prepend(window);
+}
+
+void Application::holdOpen(Window* window) { heldOpens_.append(window); }
+
+void Application::windowClosedByUser() {
+    // Decide after the Close handlers ran: one of them may have opened another window.
+    QTimer::singleShot(0, this, [this] {
+        if (quitting_ || !opened_) {
+            return;
+        }
+        for (const QPointer<Window>& window : windows_) {
+            if (window && !window->IsClosed() && window->isVisible()) {
+                return;
+            }
+        }
+        Quit();
+    });
+}
+
+void Application::InstallSignalHandlers() {
+    if (signalNotifier_ != nullptr) {
+        return;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalFds) != 0) {
+        std::perror("datrovix: socketpair");
+        return;
+    }
+    signalNotifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(gSignalFds[1], &byte, 1);
+        Quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // Menu states are brought up to date before a keyboard shortcut is matched against them, and a
+    // shortcut of a disabled item does nothing.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+            EnableMenuItems();
+        }
+    } else if (event->type() == QEvent::Shortcut) {
+        if (auto* action = qobject_cast<QAction*>(watched); action != nullptr && !action->isEnabled()) {
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform

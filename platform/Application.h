@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QApplication>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace platform {
+
+class MenuBar;
+class MenuItem;
+class Window;
+
+using MenuHandler = std::function<bool()>;
+
+// The QApplication of the program: no exception ever crosses Qt's event loop.
+class GuiApplication : public QApplication {
+    Q_OBJECT
+public:
+    GuiApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Reports an exception that reached the event loop on stderr; the program carries on.
+void ReportUnhandledException(const char* where) noexcept;
+
+// The application object. The program derives its App from it. It raises Open, Close and
+// EnableMenuItems, dispatches menu commands and owns the one quit routine.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    static Application* current();
+
+    // Raises Open, then the Open events of windows created before it, then runs the event loop.
+    int Run();
+    // Raises Open and the held-back window Opens without running the loop (tests).
+    void Open();
+    bool HasOpened() const { return opened_; }
+
+    // The one quit routine, whatever triggers it: ends an open modal dialog as cancelled, closes every
+    // window (in QuitOrder), raises Close and leaves the event loop. Runs once.
+    void Quit();
+    bool IsQuitting() const { return quitting_; }
+    bool HasQuit() const { return quitDone_; }
+
+    // Menus.
+    void SetMenuBar(MenuBar* bar);
+    MenuBar* GetMenuBar() const { return menuBar_; }
+    void AddMenuHandler(const QString& name, MenuHandler handler);
+    bool HasMenuHandler(const QString& name) const { return menuHandlers_.contains(name); }
+    // Routes a chosen item: the front window's binding first, then the application's, then the
+    // built-in commands (Quit; Cut, Copy, Paste on the focused text editor).
+    bool HandleMenuCommand(const QString& name);
+    // AutoEnable, then the front window's EnableMenuItems, then the application's.
+    void EnableMenuItems();
+
+    // The window the user works in: the modal dialog, else the active window, else the last shown.
+    Window* FrontWindow() const;
+    QList<Window*> Windows() const;
+
+    QString ShortVersion() const;
+
+    // Windows register themselves; used for quitting and the front window.
+    void registerWindow(Window* window);
+    void unregisterWindow(Window* window);
+    void bringToFront(Window* window);
+    void holdOpen(Window* window);
+    void windowClosedByUser();
+
+    // SIGTERM and SIGINT go through the quit routine.
+    void InstallSignalHandlers();
+
+protected:
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual void Event_EnableMenuItems() {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void finishQuit();
+    void autoEnable();
+    bool runEditorCommand(const QString& name);
+
+    MenuBar* menuBar_ = nullptr;
+    QHash<QString, MenuHandler> menuHandlers_;
+    QList<QPointer<Window>> windows_; // front first
+    QList<QPointer<Window>> heldOpens_;
+    bool opened_ = false;
+    bool quitting_ = false;
+    bool quitDone_ = false;
+    bool loopRunning_ = false;
+    QSocketNotifier* signalNotifier_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,284 @@
+#include "platform/Window.h"
+
+#include "platform/Menu.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace platform {
+
+Window::Window(QWidget* parent) : QMainWindow(parent) {
+    content_ = new QWidget(this);
+    setCentralWidget(content_);
+    if (Application* app = Application::current()) {
+        app->registerWindow(this);
+    }
+}
+
+Window::~Window() {
+    if (Application* app = Application::current()) {
+        app->unregisterWindow(this);
+    }
+}
+
+void Window::construct() {
+    constructing_ = true;
+    const WindowLayout layout = StoredLayout();
+    ApplyLayout(layout);
+    CreateControls();
+    AddMenuHandlers();
+    constructing_ = false;
+    Application* app = Application::current();
+    if (app != nullptr && !app->HasOpened()) {
+        // The application's Open has to finish first; it hands the Open events on afterwards.
+        app->holdOpen(this);
+        return;
+    }
+    runOpen();
+}
+
+void Window::runOpen() {
+    if (opened_ || closed_) {
+        return;
+    }
+    opened_ = true;
+    const std::vector<std::function<void()>> opens = std::move(controlOpens_);
+    controlOpens_.clear();
+    for (const auto& open : opens) {
+        open();
+    }
+    Event_Open();
+    if (layoutVisible_ && !closed_) {
+        show();
+    }
+}
+
+void Window::AddControlOpen(std::function<void()> open) { controlOpens_.push_back(std::move(open)); }
+
+void Window::ApplyLayout(const WindowLayout& layout) {
+    layoutVisible_ = layout.Visible;
+    setWindowTitle(layout.Title);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (layout.Frame == 1 || layout.Frame == 2 || layout.Frame == 5) {
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    }
+    if (layout.CloseButton) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    if (layout.MinimizeButton) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (layout.MaximizeButton && layout.Resizeable) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    setWindowFlags(flags);
+    menuBar()->setVisible(layout.MenuBarVisible);
+    minWidth_ = layout.MinWidth;
+    minHeight_ = layout.MinHeight;
+    const int top = chromeTop();
+    if (layout.Resizeable) {
+        setMinimumSize(layout.MinWidth, layout.MinHeight + top);
+        setMaximumSize(layout.MaxWidth, std::min(layout.MaxHeight + top, QWIDGETSIZE_MAX));
+    }
+    resize(layout.Width, layout.Height + top);
+    if (!layout.Resizeable) {
+        setFixedSize(layout.Width, layout.Height + top);
+    }
+}
+
+int Window::chromeTop() const {
+    int top = 0;
+    if (QMenuBar* bar = qobject_cast<QMenuBar*>(menuWidget()); bar != nullptr && !bar->isHidden()) {
+        top += bar->sizeHint().height();
+    }
+    for (QToolBar* toolbar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!toolbar->isHidden() && toolBarArea(toolbar) == Qt::TopToolBarArea) {
+            top += toolbar->sizeHint().height();
+        }
+    }
+    return top;
+}
+
+void Window::SetMinimumContentSize(int width, int height) {
+    minWidth_ = width;
+    minHeight_ = height;
+    setMinimumSize(width, height + chromeTop());
+}
+
+void Window::Show() {
+    if (closed_) {
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+    if (Application* app = Application::current()) {
+        app->bringToFront(this);
+    }
+}
+
+void Window::SetVisible(bool visible) {
+    if (closed_) {
+        return;
+    }
+    if (visible) {
+        show();
+        if (Application* app = Application::current()) {
+            app->bringToFront(this);
+        }
+    } else {
+        hide();
+    }
+}
+
+void Window::SetTitle(const QString& title) {
+    if (title != windowTitle()) {
+        setWindowTitle(title);
+    }
+}
+
+int Window::Left() const { return geometry().x(); }
+int Window::Top() const { return geometry().y() + chromeTop(); }
+int Window::Width() const { return geometry().width(); }
+int Window::Height() const { return geometry().height() - chromeTop(); }
+
+void Window::SetLeft(int left) {
+    QRect g = geometry();
+    g.moveLeft(left);
+    setGeometry(g);
+}
+
+void Window::SetTop(int top) {
+    QRect g = geometry();
+    g.moveTop(top - chromeTop());
+    setGeometry(g);
+}
+
+void Window::SetWidth(int width) {
+    QRect g = geometry();
+    g.setWidth(width);
+    setGeometry(g);
+}
+
+void Window::SetHeight(int height) {
+    QRect g = geometry();
+    g.setHeight(height + chromeTop());
+    setGeometry(g);
+}
+
+void Window::SetMenuBar(MenuBar* bar) {
+    menuModel_ = bar;
+    QMenuBar* qbar = menuBar();
+    if (bar == nullptr) {
+        qbar->clear();
+        return;
+    }
+    bar->populate(qbar);
+    for (QMenu* menu : qbar->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [] {
+            if (Application* app = Application::current()) {
+                app->EnableMenuItems();
+            }
+        });
+    }
+    // Shortcuts of the shared actions work in this window as well.
+    for (MenuItem* item : bar->leafItems()) {
+        if (item->action() != nullptr && !actions().contains(item->action())) {
+            addAction(item->action());
+        }
+    }
+}
+
+void Window::AddMenuHandler(const QString& name, MenuHandler handler) {
+    menuHandlers_.insert(name, std::move(handler));
+}
+
+bool Window::HasMenuHandler(const QString& name) const { return menuHandlers_.contains(name); }
+
+bool Window::CallMenuHandler(const QString& name) {
+    auto it = menuHandlers_.find(name);
+    if (it == menuHandlers_.end()) {
+        return false;
+    }
+    MenuHandler handler = it.value(); // the handler may close and destroy this window
+    return handler();
+}
+
+void Window::ShowModal() {
+    if (closed_) {
+        return;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    QPointer<Window> self(this);
+    loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        self->modalLoop_ = nullptr;
+    }
+}
+
+void Window::Close() {
+    if (closed_) {
+        return;
+    }
+    runClose();
+    hide();
+}
+
+void Window::runClose() {
+    closed_ = true;
+    try {
+        Event_Close();
+    } catch (...) {
+        ReportUnhandledException("Window.Close");
+    }
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+        modalLoop_ = nullptr;
+    }
+    deleteLater();
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    runClose();
+    event->accept();
+    if (Application* app = Application::current()) {
+        app->windowClosedByUser();
+    }
+}
+
+void Window::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!constructing_ && !closed_) {
+        Event_Moved();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!constructing_ && !closed_) {
+        Event_Resized();
+    }
+}
+
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (Application* app = Application::current()) {
+            app->bringToFront(this);
+            app->EnableMenuItems();
+        }
+    }
+}
+
+
+} // namespace platform
