@@ -6,7 +6,27 @@
 
 namespace platform {
 
-EditField::EditField(QWidget* parent) : QLineEdit(parent), Control(this) {}
+EditField::EditField(QWidget* parent) : QLineEdit(parent), Control(this) {
+    // A TAB or a line end that the user pastes or drops in becomes a blank: the program's texts use
+    // them as field and line separators.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+        const QString clean = WithoutSeparators(edited);
+        if (clean != edited) {
+            const int cursor = cursorPosition();
+            setText(clean);
+            setCursorPosition(cursor);
+        }
+    });
+}
+
+QString EditField::WithoutSeparators(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            c = u' ';
+        }
+    }
+    return text;
+}
 
 void EditField::SetText(const QString& value) {
     if (value != text()) {

@@ -32,6 +32,9 @@ public:
     // Enter); returning true keeps the key from the field.
     std::function<bool(const QString& key)> KeyDown;
 
+    // The text with every TAB, CR and LF replaced by a blank.
+    static QString WithoutSeparators(QString text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
