@@ -185,9 +185,9 @@ TEST(Application, ClosingTheLastWindowQuits) {
     VisibleWindow* main = VisibleWindow::instance();
     main->name = "main";
     main->close(); // the close box
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // also destroys the closed window
     EXPECT_EQ(app.closes, 1);
-    EXPECT_EQ(main->closes, 1);
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "main.close", "app.close"}));
 }
 
 TEST(Application, ExceptionsInHandlersDoNotEscape) {
