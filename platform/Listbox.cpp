@@ -1,8 +1,16 @@
 #include "platform/Listbox.h"
 
+#include "platform/Graphics.h"
+
 #include <QApplication>
 #include <QBitmap>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -83,6 +91,7 @@ int ListboxModel::appendRow(const QStringList& texts) {
         r.cells[i].text = texts[i];
     }
     rows_.push_back(std::move(r));
+    lastRow_ = at;
     endInsertRows();
     return at;
 }
@@ -93,10 +102,16 @@ void ListboxModel::removeRow(int row) {
     }
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
+    if (lastRow_ == row) {
+        lastRow_ = -1;
+    } else if (lastRow_ > row) {
+        --lastRow_;
+    }
     endRemoveRows();
 }
 
 void ListboxModel::clear() {
+    lastRow_ = -1;
     if (rows_.empty()) {
         return;
     }
@@ -199,7 +214,18 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = opt.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    bool backgroundPainted = false;
+    if (list_->CellBackgroundPaint) {
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->translate(opt.rect.topLeft());
+        Graphics g(painter, opt.rect.width(), opt.rect.height(), opt.palette.color(QPalette::Base));
+        backgroundPainted = list_->CellBackgroundPaint(g, index.row(), index.column());
+        painter->restore();
+    }
+    if (!backgroundPainted) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
 
     const ListboxModel* model = list_->listModel();
     const QRect r = opt.rect;
@@ -219,10 +245,18 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setFont(opt.font);
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        painter->setPen(opt.palette.color(
-            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        bool highlighted = (opt.state & QStyle::State_Selected) != 0;
+        if (backgroundPainted && highlighted) {
+            // On a background of the holder's, light text only on the bar of a focused list.
+            highlighted = list_->listOrEditorHasFocus();
+        }
+        painter->setPen(opt.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text));
         const QString shown = QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, textRect.width());
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const int alignment = model->columnAlignment(index.column());
+        const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
+                                         : alignment == 3 ? Qt::AlignRight
+                                                          : Qt::AlignLeft;
+        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
     painter->restore();
 }
@@ -252,6 +286,15 @@ Listbox::Listbox(QWidget* parent) : QTreeView(parent), Control(this), model_(new
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     applyFont();
+    // Only columns of type 3 open on these; EditCell opens any cell.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { HeaderPressed(column); });
+    model_->userEdited = [this](int row, int column) {
+        if (CellTextChange) {
+            CellTextChange(row, column);
+        }
+    };
 }
 
 Listbox::~Listbox() = default;
@@ -480,6 +523,481 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
         }
     }
     QTreeView::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing, selection, ordering
+
+int ListboxModel::insertRow(int row, const QStringList& texts) {
+    if (row < 0 || row > rows()) {
+        row = rows();
+    }
+    beginInsertRows({}, row, row);
+    RowData r;
+    const int n = std::min<int>(texts.size(), columns_);
+    r.cells.resize(std::max(1, n));
+    for (int i = 0; i < n; ++i) {
+        r.cells[i].text = texts[i];
+    }
+    rows_.insert(rows_.begin() + row, std::move(r));
+    lastRow_ = row;
+    endInsertRows();
+    return row;
+}
+
+bool ListboxModel::permuteRows(const std::vector<int>& order) {
+    const int n = rows();
+    if (static_cast<int>(order.size()) != n) {
+        return false;
+    }
+    std::vector<int> newPosition(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const int from = order[i];
+        if (from < 0 || from >= n || newPosition[from] != -1) {
+            return false;
+        }
+        newPosition[from] = i;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<RowData> moved;
+    moved.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        moved.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(moved);
+    if (lastRow_ >= 0 && lastRow_ < n) {
+        lastRow_ = newPosition[lastRow_];
+    }
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from) {
+        to.append(i.isValid() && i.row() < n ? index(newPosition[i.row()], i.column()) : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+Qt::ItemFlags ListboxModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::ItemIsDropEnabled;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+bool ListboxModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) {
+        return false;
+    }
+    CellData* c = mutableCell(index.row(), index.column());
+    if (c == nullptr) {
+        return false;
+    }
+    const QString text = value.toString();
+    if (c->text == text) {
+        return true;
+    }
+    c->text = text;
+    cellChanged(index.row(), index.column());
+    if (userEdited) {
+        userEdited(index.row(), index.column());
+    }
+    return true;
+}
+
+int ListboxModel::columnAlignment(int column) const {
+    return (column >= 0 && column < static_cast<int>(columnAlignments_.size())) ? columnAlignments_[column]
+                                                                                : 0;
+}
+
+void ListboxModel::setColumnAlignment(int column, int alignment) {
+    if (column < 0 || columnAlignment(column) == alignment) {
+        return;
+    }
+    if (static_cast<int>(columnAlignments_.size()) <= column) {
+        columnAlignments_.resize(column + 1, 0);
+    }
+    columnAlignments_[column] = alignment;
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, column), index(rows() - 1, column));
+    }
+}
+
+QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+    (void)option;
+    (void)index;
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(list_->listModel()->baseFont());
+    QObject::connect(editor, &QLineEdit::textEdited, editor, [editor](const QString& edited) {
+        const QString clean = Listbox::CleanCellText(edited);
+        if (clean != edited) {
+            const int cursor = editor->cursorPosition();
+            editor->setText(clean);
+            editor->setCursorPosition(cursor);
+        }
+    });
+    list_->editor_ = editor;
+    return editor;
+}
+
+void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                   const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, Listbox::CleanCellText(line->text()), Qt::EditRole);
+    }
+}
+
+bool ListboxDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor != nullptr && editor == list_->editor_) {
+        const QModelIndex index = list_->indexAt(editor->geometry().center());
+        const QModelIndex cell = index.isValid() ? index : list_->currentIndex();
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (list_->CellKeyDown && cell.isValid()) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                QString text = key->text();
+                if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                    text = QStringLiteral("\t");
+                } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    text = QStringLiteral("\r");
+                }
+                if (list_->CellKeyDown(cell.row(), cell.column(), text)) {
+                    return true;
+                }
+            }
+            break;
+        case QEvent::FocusIn:
+            list_->editorFocusChanged(true, cell);
+            break;
+        case QEvent::FocusOut:
+            list_->editorFocusChanged(false, cell);
+            break;
+        default:
+            break;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+QString Listbox::CleanCellText(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
+void Listbox::SetSelectionType(int type) {
+    selectionType_ = type;
+    setSelectionMode(type == 1 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+int Listbox::ListIndex() const {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), {})) {
+        return current.row();
+    }
+    int first = -1;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) {
+        if (first < 0 || i.row() < first) {
+            first = i.row();
+        }
+    }
+    return first;
+}
+
+void Listbox::SetListIndex(int row) {
+    if (row < 0 || row >= ListCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+bool Listbox::Selected(int row) const {
+    return row >= 0 && row < ListCount() && selectionModel()->isRowSelected(row, {});
+}
+
+void Listbox::SetSelected(int row, bool selected) {
+    if (row < 0 || row >= ListCount()) {
+        return;
+    }
+    if (selectionType_ != 1 && selected) {
+        SetListIndex(row);
+        return;
+    }
+    selectionModel()->select(model_->index(row, 0),
+                             (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
+}
+
+int Listbox::SelCount() const {
+    return static_cast<int>(selectionModel()->selectedRows().size());
+}
+
+void Listbox::InsertRow(int row, const QString& text, int indent) {
+    (void)indent; // a flat list has no indentation
+    model_->insertRow(row, QStringList{text});
+}
+
+int Listbox::ColumnType(int column) const {
+    return (column >= 0 && column < static_cast<int>(columnTypes_.size())) ? columnTypes_[column] : 0;
+}
+
+void Listbox::SetColumnType(int column, int type) {
+    if (column < 0) {
+        return;
+    }
+    if (static_cast<int>(columnTypes_.size()) <= column) {
+        columnTypes_.resize(column + 1, 0);
+    }
+    columnTypes_[column] = type;
+}
+
+void Listbox::SetColumnAlignment(int column, int alignment) {
+    if (column >= 0 && column < ColumnCount()) {
+        model_->setColumnAlignment(column, alignment);
+    }
+}
+
+int Listbox::ColumnWidthActual(int column) const {
+    return (column >= 0 && column < ColumnCount()) ? columnWidth(column) : 0;
+}
+
+void Listbox::SetColumnWidthActual(int column, int width) {
+    if (column >= 0 && column < ColumnCount() && columnWidth(column) != std::max(0, width)) {
+        setColumnWidth(column, std::max(0, width));
+    }
+}
+
+void Listbox::EditCell(int row, int column) {
+    if (!model_->validCell(row, column)) {
+        return;
+    }
+    const QModelIndex index = model_->index(row, column);
+    // Moving the current cell commits and closes an editor that is open elsewhere.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    QTreeView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+bool Listbox::IsEditing() const {
+    return state() == QAbstractItemView::EditingState && editor_ != nullptr;
+}
+
+void Listbox::CommitEditing() {
+    if (QWidget* editor = editor_.data()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        editor_ = nullptr;
+        editorFocused_ = false;
+    }
+}
+
+bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger != QAbstractItemView::AllEditTriggers && ColumnType(index.column()) != 3) {
+        return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
+void Listbox::editorFocusChanged(bool in, const QModelIndex& index) {
+    editorFocused_ = in;
+    if (index.isValid()) {
+        if (in && CellGotFocus) {
+            CellGotFocus(index.row(), index.column());
+        } else if (!in && CellLostFocus) {
+            CellLostFocus(index.row(), index.column());
+        }
+    }
+    viewport()->update();
+}
+
+bool Listbox::listOrEditorHasFocus() const {
+    return hasFocus() || editorFocused_;
+}
+
+void Listbox::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    if (GotFocus) {
+        GotFocus();
+    }
+    viewport()->update();
+}
+
+void Listbox::focusOutEvent(QFocusEvent* event) {
+    QTreeView::focusOutEvent(event);
+    if (LostFocus) {
+        LostFocus();
+    }
+    viewport()->update();
+}
+
+void Listbox::SetEnableDragReorder(bool enable) {
+    dragReorder_ = enable;
+    setDragEnabled(enable);
+    setAcceptDrops(enable);
+    viewport()->setAcceptDrops(enable);
+    setDropIndicatorShown(enable);
+    setDragDropOverwriteMode(false);
+    setDragDropMode(enable ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void Listbox::MoveRows(std::vector<int> rows, int before) {
+    const int n = ListCount();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [n](int r) { return r < 0 || r >= n; }), rows.end());
+    if (rows.empty()) {
+        return;
+    }
+    before = std::clamp(before, 0, n);
+    CommitEditing();
+    std::vector<bool> moving(n, false);
+    int movingAbove = 0;
+    for (int r : rows) {
+        moving[r] = true;
+        if (r < before) {
+            ++movingAbove;
+        }
+    }
+    std::vector<int> order;
+    order.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        if (!moving[r]) {
+            order.push_back(r);
+        }
+    }
+    order.insert(order.begin() + (before - movingAbove), rows.begin(), rows.end());
+    model_->permuteRows(order);
+}
+
+int Listbox::dropRow(const QPoint& pos) const {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid()) {
+        return pos.y() < 0 ? 0 : ListCount();
+    }
+    const QRect rect = visualRect(index);
+    return pos.y() >= rect.center().y() ? index.row() + 1 : index.row();
+}
+
+void Listbox::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragReorder_ && event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        setState(QAbstractItemView::DraggingState);
+        return;
+    }
+    event->ignore();
+}
+
+void Listbox::dragMoveEvent(QDragMoveEvent* event) {
+    if (dragReorder_ && event->source() == this) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        viewport()->update();
+        return;
+    }
+    event->ignore();
+}
+
+void Listbox::dropEvent(QDropEvent* event) {
+    if (!dragReorder_ || event->source() != this) {
+        event->ignore();
+        return;
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) {
+        rows.push_back(i.row());
+    }
+    // The rows only move: none is dropped into another or written over, and no copy stays behind.
+    MoveRows(rows, dropRow(event->position().toPoint()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
+}
+
+void Listbox::startDrag(Qt::DropActions supportedActions) {
+    (void)supportedActions;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model_->mimeData(rows));
+    // Whatever the drop reports, the source rows are never removed here: the drop moved them.
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+int Listbox::compareRows(int row1, int row2, int column) {
+    int result = 0;
+    if (CompareRows && CompareRows(row1, row2, column, result)) {
+        return result;
+    }
+    return QString::compare(Cell(row1, column), Cell(row2, column), Qt::CaseInsensitive);
+}
+
+void Listbox::SortByColumn(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount()) {
+        return;
+    }
+    CommitEditing();
+    const int n = ListCount();
+    // A bottom-up merge sort that only asks the comparison; it stays in range and terminates whatever
+    // the comparison answers (equal keys may answer "less" both ways).
+    std::vector<int> a(n);
+    std::vector<int> b(n);
+    for (int i = 0; i < n; ++i) {
+        a[i] = i;
+    }
+    auto before = [&](int x, int y) {
+        const int c = order == Qt::AscendingOrder ? compareRows(x, y, column) : compareRows(y, x, column);
+        return c < 0;
+    };
+    for (int width = 1; width < n; width *= 2) {
+        for (int lo = 0; lo < n; lo += 2 * width) {
+            const int mid = std::min(lo + width, n);
+            const int hi = std::min(lo + 2 * width, n);
+            int i = lo;
+            int j = mid;
+            int k = lo;
+            while (i < mid && j < hi) {
+                b[k++] = before(a[j], a[i]) ? a[j++] : a[i++];
+            }
+            while (i < mid) {
+                b[k++] = a[i++];
+            }
+            while (j < hi) {
+                b[k++] = a[j++];
+            }
+        }
+        std::swap(a, b);
+        if (ListCount() != n) {
+            return; // a comparison handler changed the list; leave it as it is
+        }
+    }
+    model_->permuteRows(a);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, order);
+}
+
+void Listbox::HeaderPressed(int column) {
+    const Qt::SortOrder order = (column == sortColumn_ && sortOrder_ == Qt::AscendingOrder)
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    SortByColumn(column, order);
 }
 
 } // namespace platform

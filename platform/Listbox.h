@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace platform {
+
+class Graphics;
 
 // The rows of a Listbox: cells with text and their own settings, a picture per row, the headings.
 // The view shows it; screen readers read it through the usual item roles.
@@ -43,8 +46,28 @@ public:
     int rows() const { return static_cast<int>(rows_.size()); }
 
     int appendRow(const QStringList& texts);
+    // Inserts a row before `row` (at the end when row is out of range); returns where it went.
+    int insertRow(int row, const QStringList& texts);
     void removeRow(int row);
     void clear();
+    // Reorders the rows: order[i] is the former index of the row that goes to position i; must be a
+    // permutation of 0 .. rows() - 1 (anything else is refused). Selection and current row follow.
+    bool permuteRows(const std::vector<int>& order);
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+
+    // 0 default, 1 left, 2 centre, 3 right.
+    int columnAlignment(int column) const;
+    void setColumnAlignment(int column, int alignment);
+
+    // The row added or inserted last, followed through moves; -1 when none or when it was removed.
+    int lastRow() const { return lastRow_; }
+
+    // Raised for a cell text the user changed in the cell editor.
+    std::function<void(int row, int column)> userEdited;
 
     bool validCell(int row, int column) const {
         return row >= 0 && row < rows() && column >= 0 && column < columns_;
@@ -70,6 +93,8 @@ public:
 
 private:
     std::vector<RowData> rows_;
+    std::vector<int> columnAlignments_;
+    int lastRow_ = -1;
     QStringList headings_;
     std::vector<int> columnOffsets_;
     int columns_ = 1;
@@ -86,6 +111,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Listbox* list_;
@@ -159,13 +190,98 @@ public:
     // The row picture as drawn (white masked out when transparent); cached per picture.
     QPixmap drawnPicture(int row) const;
 
+    // --- Selection. SelectionType 0: one row at a time; 1: several rows.
+    int SelectionType() const { return selectionType_; }
+    void SetSelectionType(int type);
+    // The selected row: the current row when it is selected, else the first selected row; -1 when
+    // none. Setting it selects that row alone; a value out of range clears the selection.
+    int ListIndex() const;
+    void SetListIndex(int row);
+    bool Selected(int row) const;
+    void SetSelected(int row, bool selected);
+    int SelCount() const;
+    // The row added or inserted last, wherever it stands now; -1 when none.
+    int LastIndex() const { return model_->lastRow(); }
+    void InsertRow(int row, const QString& text, int indent = 0);
+
+    // --- Columns. Type 3 is edited in place by a click on a selected row or a double click; the other
+    // types are not (EditCell opens any cell). Alignment: 0 default, 1 left, 2 centre, 3 right.
+    int ColumnType(int column) const;
+    void SetColumnType(int column, int type);
+    int ColumnAlignment(int column) const { return model_->columnAlignment(column); }
+    void SetColumnAlignment(int column, int alignment);
+    // The width of a column as shown; a negative width is taken as 0.
+    int ColumnWidthActual(int column) const;
+    void SetColumnWidthActual(int column, int width);
+
+    // --- Cell editing.
+    void EditCell(int row, int column);
+    bool IsEditing() const;
+    // Puts the text of an open cell editor into its cell and closes the editor.
+    void CommitEditing();
+    // The text a cell takes from the user: TAB, CR and LF would split the rows when they are written
+    // out as lines of fields, so each becomes a blank.
+    static QString CleanCellText(QString text);
+
+    // --- Dragging rows into a new order (the row count never changes).
+    bool EnableDragReorder() const { return dragReorder_; }
+    void SetEnableDragReorder(bool enable);
+    // Moves the given rows, in their order, so that they stand before the row that was at `before`
+    // (ListCount: at the end). What a drop of the selected rows does.
+    void MoveRows(std::vector<int> rows, int before);
+
+    // --- Sorting. A click on a heading sorts by that column; a second click on it sorts descending.
+    // -1: no column chosen. The sort asks CompareRows for every pair; where it answers false the
+    // cells are compared as text, ignoring case. The sort is a merge sort and never re-runs by itself.
+    int SortedColumn() const { return sortColumn_; }
+    Qt::SortOrder SortDirection() const { return sortOrder_; }
+    void SortByColumn(int column, Qt::SortOrder order);
+    void HeaderPressed(int column);
+
+    // --- Events (bound by the holder; all optional).
+    std::function<void(int row, int column)> CellTextChange;
+    // The holder paints the cell's background on g (0,0 is the cell's top left); true: the list draws
+    // no background of its own there.
+    std::function<bool(Graphics& g, int row, int column)> CellBackgroundPaint;
+    // A key typed in the cell editor of (row, column), as text ("\t" for Tab and Shift-Tab, "\r" for
+    // Return); true uses the key up.
+    std::function<bool(int row, int column, const QString& key)> CellKeyDown;
+    // result: 1 when row1 sorts after row2, -1 when before; false leaves the pair to the list.
+    std::function<bool(int row1, int row2, int column, int& result)> CompareRows;
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    std::function<void(int row, int column)> CellGotFocus;
+    std::function<void(int row, int column)> CellLostFocus;
+
+    // The colours the list uses for text on a selected row whose background the holder painted.
+    bool listOrEditorHasFocus() const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    friend class ListboxDelegate;
     void applyFont();
     void applyColumnWidths();
+    int dropRow(const QPoint& pos) const;
+    int compareRows(int row1, int row2, int column);
+    void editorFocusChanged(bool in, const QModelIndex& index);
+
+    int selectionType_ = 0;
+    std::vector<int> columnTypes_;
+    bool dragReorder_ = false;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QPointer<QWidget> editor_;
+    bool editorFocused_ = false;
 
     ListboxModel* model_;
     QString columnWidths_;
