@@ -374,6 +374,17 @@ void Listbox::SetCell(int row, int column, const QString& text) {
     }
 }
 
+QVariant Listbox::CellTag(int row, int column) const {
+    const ListboxModel::CellData* c = model_->cell(row, column);
+    return c != nullptr ? c->tag : QVariant();
+}
+
+void Listbox::SetCellTag(int row, int column, const QVariant& tag) {
+    if (ListboxModel::CellData* c = model_->mutableCell(row, column)) {
+        c->tag = tag;
+    }
+}
+
 bool Listbox::CellBold(int row, int column) const {
     const ListboxModel::CellData* c = model_->cell(row, column);
     return c != nullptr && c->bold;
@@ -628,7 +639,6 @@ void ListboxModel::setColumnAlignment(int column, int alignment) {
 QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
     (void)option;
-    (void)index;
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(list_->listModel()->baseFont());
@@ -641,6 +651,7 @@ QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         }
     });
     list_->editor_ = editor;
+    list_->editorIndex_ = index;
     return editor;
 }
 
@@ -654,8 +665,7 @@ void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 bool ListboxDelegate::eventFilter(QObject* watched, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(watched);
     if (editor != nullptr && editor == list_->editor_) {
-        const QModelIndex index = list_->indexAt(editor->geometry().center());
-        const QModelIndex cell = index.isValid() ? index : list_->currentIndex();
+        const QModelIndex cell = list_->editorIndex_;
         switch (event->type()) {
         case QEvent::KeyPress:
             if (list_->CellKeyDown && cell.isValid()) {

@@ -25,6 +25,7 @@ class ListboxModel : public QAbstractTableModel {
 public:
     struct CellData {
         QString text;
+        QVariant tag; // the program's own value for the cell; the list does not read it
         bool bold = false;
         int alignmentOffset = 0;
     };
@@ -155,6 +156,8 @@ public:
 
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
+    QVariant CellTag(int row, int column) const;
+    void SetCellTag(int row, int column, const QVariant& tag);
     bool CellBold(int row, int column) const;
     void SetCellBold(int row, int column, bool bold);
     int CellAlignmentOffset(int row, int column) const;
@@ -281,6 +284,7 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QPointer<QWidget> editor_;
+    QPersistentModelIndex editorIndex_;
     bool editorFocused_ = false;
 
     ListboxModel* model_;
