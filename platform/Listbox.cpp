@@ -39,6 +39,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     const CellData* c = cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::AccessibleTextRole:
         return c != nullptr ? c->text : QString();
     case Qt::FontRole:

@@ -104,8 +104,25 @@ int Window::chromeTop() const {
     return top;
 }
 
+void Window::keepContentHeight(int contentHeight, int topBefore) {
+    // A menu bar that gets its menus, or a toolbar that gets its items, grows above the content area;
+    // the window grows with it so that the content keeps its size.
+    const int top = chromeTop();
+    if (top == topBefore) {
+        return;
+    }
+    const bool fixed = minimumSize() == maximumSize();
+    if (fixed) {
+        setFixedSize(width(), contentHeight + top);
+        return;
+    }
+    setMinimumSize(minWidth_, minHeight_ + top);
+    resize(width(), contentHeight + top);
+}
+
 void Window::AddToolbarWidget(QWidget* widget) {
     const int contentHeight = Height();
+    const int topBefore = chromeTop();
     if (toolbar_ == nullptr) {
         toolbar_ = new QToolBar(this);
         toolbar_->setMovable(false);
@@ -116,11 +133,7 @@ void Window::AddToolbarWidget(QWidget* widget) {
         addToolBar(Qt::TopToolBarArea, toolbar_);
     }
     toolbar_->addWidget(widget);
-    const int top = chromeTop();
-    if (minimumHeight() > 0) {
-        setMinimumSize(minWidth_, minHeight_ + top);
-    }
-    resize(width(), contentHeight + top);
+    keepContentHeight(contentHeight, topBefore);
 }
 
 void Window::SetMinimumContentSize(int width, int height) {
@@ -205,7 +218,10 @@ void Window::SetMenuBar(MenuBar* bar) {
         qbar->clear();
         return;
     }
+    const int contentHeight = Height();
+    const int topBefore = chromeTop();
     bar->populate(qbar);
+    keepContentHeight(contentHeight, topBefore);
     for (QMenu* menu : qbar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [] {
             if (Application* app = Application::current()) {

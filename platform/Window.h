@@ -141,6 +141,7 @@ private:
     template <class> friend class SingleWindow;
     void construct();
     void runClose();
+    void keepContentHeight(int contentHeight, int topBefore);
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;
