@@ -144,7 +144,7 @@ void ListBoxExt::Event_CellLostFocus(int row, int column) {
 }
 
 bool ListBoxExt::Event_CellKeyDown(int row, int column, const QString& key) {
-    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    const bool shift = ((KeyModifiers() | QGuiApplication::keyboardModifiers()) & Qt::ShiftModifier) != 0;
     if (key == QString(QChar(9)) && ((column < ColumnCount() - 1 && !shift) || (column > 0 && shift))) {
         EditCell(row, shift ? column - 1 : column + 1);
         return true;

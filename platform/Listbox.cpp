@@ -286,6 +286,7 @@ Listbox::Listbox(QWidget* parent) : QTreeView(parent), Control(this), model_(new
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setMinimumSectionSize(0); // stored widths hold, narrow marker columns too
     applyFont();
     // Only columns of type 3 open on these; EditCell opens any cell.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -663,21 +664,35 @@ void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     }
 }
 
+namespace {
+// Shift, Control and the like alone are no typed keys.
+bool isModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+} // namespace
+
 bool ListboxDelegate::eventFilter(QObject* watched, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(watched);
     if (editor != nullptr && editor == list_->editor_) {
         const QModelIndex cell = list_->editorIndex_;
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (list_->CellKeyDown && cell.isValid()) {
-                const auto* key = static_cast<QKeyEvent*>(event);
+            if (const auto* key = static_cast<QKeyEvent*>(event);
+                list_->CellKeyDown && cell.isValid() && !isModifierKey(key->key())) {
                 QString text = key->text();
                 if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
                     text = QStringLiteral("\t");
                 } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                     text = QStringLiteral("\r");
                 }
-                if (list_->CellKeyDown(cell.row(), cell.column(), text)) {
+                list_->keyModifiers_ = key->modifiers();
+                if (key->key() == Qt::Key_Backtab) {
+                    list_->keyModifiers_ |= Qt::ShiftModifier;
+                }
+                const bool used = list_->CellKeyDown(cell.row(), cell.column(), text);
+                list_->keyModifiers_ = {};
+                if (used) {
                     return true;
                 }
             }

@@ -256,8 +256,10 @@ public:
     std::function<void(int row, int column)> CellGotFocus;
     std::function<void(int row, int column)> CellLostFocus;
 
-    // The colours the list uses for text on a selected row whose background the holder painted.
+    // Whether the list or its cell editor has the keyboard focus.
     bool listOrEditorHasFocus() const;
+    // The modifier keys of the key that CellKeyDown reports, while it runs.
+    Qt::KeyboardModifiers KeyModifiers() const { return keyModifiers_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -286,6 +288,7 @@ private:
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
     bool editorFocused_ = false;
+    Qt::KeyboardModifiers keyModifiers_;
 
     ListboxModel* model_;
     QString columnWidths_;
