@@ -296,6 +296,35 @@ TEST(Menus, CloseGoesToTheFrontWindow) {
     AppHarness::flushDeletes();
     EXPECT_EQ(WindowAbout::existing(), nullptr);
     EXPECT_NE(WindowMain::existing(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a.HasQuit());
+}
+
+TEST(Menus, CloseOnTheLastWindowEndsTheProgram) {
+    AppHarness harness;
+    App& a = harness.open();
+    a.gVorwarnzeit = 17;
+    MenuItems::FileClose()->action()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(a.HasQuit());
+    QFile file(harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("17\n"));
+}
+
+TEST(Menus, InstallingTheMenuBarAgainLeavesOneSetOfMenus) {
+    AppHarness harness;
+    harness.open();
+    EditorWindow* window = openEditor();
+    window->SetMenuBar(MenuBar1::instance());
+    window->SetMenuBar(MenuBar1::instance());
+    EXPECT_EQ(window->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 2);
+    window->enableCalls = 0;
+    QMenu* file = windowMenus(window).value(0);
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));
+    EXPECT_EQ(window->enableCalls, 1);
+    file->hide();
 }
 
 TEST(Menus, QuitRunsTheQuitRoutine) {
