@@ -36,6 +36,13 @@ QByteArray fixture(const char* name) {
     return readFile(QStringLiteral(DATROVIX_TEST_FIXTURES "/") + name);
 }
 
+// The settings and holiday lines of the worked example: German names, as the program writes them for
+// language 2.
+QByteArray exampleHead() {
+    const QList<QByteArray> lines = fixture("WorkedExample.prefs").split('\n');
+    return lines.mid(0, 42).join('\n') + '\n';
+}
+
 QByteArray holidayLines(int count = 35) {
     QByteArray lines;
     for (int i = 0; i < count; ++i) {
@@ -119,7 +126,7 @@ TEST(DataFile, WorkedExampleReadsAndWritesBackTheSameBytes) {
     EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
 
     // The holiday names in the file are the ones set anew for the language, German here.
-    EXPECT_EQ(quitAndRead(*harness), original);
+    EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
 }
 
 TEST(DataFile, WorkedExampleInEveryLineEndReadsTheSame) {
@@ -145,7 +152,7 @@ TEST(DataFile, WorkedExampleInEveryLineEndReadsTheSame) {
         expectFlags(*a.gDaten[2], {false, false, true});
         EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
         // Written back with LF.
-        EXPECT_EQ(quitAndRead(*harness), lf);
+        EXPECT_EQ(quitAndRead(*harness).toStdString(), lf.toStdString());
     }
 }
 
@@ -237,6 +244,8 @@ TEST(DataFile, ReaderEdgeCases) {
              EXPECT_TRUE(a.gFeiertag[4]->Enabled);
              EXPECT_EQ(enabledHolidays(a), 32);
              EXPECT_EQ(a.gNumberOfEntries, 0);
+             // Names read from the file do not outlive start-up: the language's names replace them.
+             EXPECT_EQ(a.gFeiertag[0]->Name, QStringLiteral("Neujahr"));
          }},
         {"short holiday part", kSettings + "0\tA\n0\tB\n",
          [](const App& a) {
@@ -316,9 +325,9 @@ TEST(DataFile, EntryLinesAsWrittenBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray head = kSettings + holidayLines();
+        const QByteArray head = exampleHead();
         auto harness = startWith(head + c.in);
-        EXPECT_EQ(quitAndRead(*harness), head + c.out);
+        EXPECT_EQ(quitAndRead(*harness).toStdString(), (head + c.out).toStdString());
     }
 }
 
@@ -334,14 +343,14 @@ TEST(DataFile, NamesPassAsBytes) {
     for (const QByteArray& name : names) {
         lines += "1\t1\t2000\t" + name + "\t*\n";
     }
-    const QByteArray original = kSettings + holidayLines() + lines;
+    const QByteArray original = exampleHead() + lines;
     auto harness = startWith(original);
     const App& a = harness->app();
     ASSERT_EQ(a.gNumberOfEntries, static_cast<int>(std::size(names)));
     for (std::size_t i = 0; i < std::size(names); ++i) {
         EXPECT_EQ(a.gDaten[i]->Name, names[i]) << i;
     }
-    EXPECT_EQ(quitAndRead(*harness), original);
+    EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
 }
 
 TEST(DataFile, WriterKeepsEveryNameOnItsLine) {
