@@ -464,3 +464,50 @@ TEST(Menus, EnableMenuItemsRunsBeforeAShortcutIsDispatched) {
     EXPECT_FALSE(calendarOpenWhenEnabling);
     EXPECT_NE(WindowCalendar::existing(), nullptr);
 }
+
+namespace {
+
+// Binds Undo and decides itself whether it is available, as the entries window does.
+class UndoWindow : public EditorWindow {
+public:
+    bool undoAvailable = false;
+    int undoCalls = 0;
+
+    void Event_EnableMenuItems() override {
+        EditorWindow::Event_EnableMenuItems();
+        if (MenuItem* undo = MenuItems::EditUndo()) {
+            undo->SetEnabled(undoAvailable);
+        }
+    }
+
+protected:
+    void AddMenuHandlers() override {
+        EditorWindow::AddMenuHandlers();
+        AddMenuHandler(QStringLiteral("EditUndo"), [this] {
+            ++undoCalls;
+            return false;
+        });
+    }
+};
+
+} // namespace
+
+TEST(Menus, WindowDecidesAfterAutoEnable) {
+    AppHarness harness;
+    App& a = harness.open();
+    auto* window = platform::Window::Create<UndoWindow>();
+    window->Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a.FrontWindow(), window);
+    window->button->setFocus(); // no text editor: the shortcut goes to the menu
+
+    a.EnableMenuItems();
+    EXPECT_FALSE(MenuItems::EditUndo()->Enabled()); // bound, but the window says no
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->undoCalls, 0);
+
+    window->undoAvailable = true;
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->undoCalls, 1);
+    EXPECT_TRUE(MenuItems::EditUndo()->Enabled());
+}
