@@ -420,7 +420,7 @@ TEST(Menus, CutCopyPasteActOnTheFocusedEditor) {
 
 TEST(Menus, EnableMenuItemsRunsBeforeAMenuOpens) {
     AppHarness harness;
-    App& a = harness.open();
+    harness.open();
     EditorWindow* window = openEditor();
     MenuItem* close = MenuItems::FileClose();
     close->SetEnabled(false); // stale state from before
