@@ -3,7 +3,7 @@
 #include "app/App.h"
 
 CalendarGeometry CalendarGeometry::From(const App& app) {
-    return {app.gCalXOffset,  app.gCalYOffset,  app.gCalXspaceBetween, app.gCalYspaceBetween,
+    return {app.gCalXOffset,  app.gCalYOffset,   app.gCalXspaceBetween, app.gCalYspaceBetween,
             app.gCalDayWidth, app.gCalDayHeight, app.gCalMonthsPerLine, app.gCalWeeksPerMonth};
 }
 

@@ -19,20 +19,22 @@ QString WeekdayHeader(std::int32_t language) {
     return QStringLiteral("MoTuWeThFrSaSu");
 }
 
-QString WeekdayLetters(const QString& header, std::int32_t column) { return header.mid(2 * column, 2); }
+QString WeekdayLetters(const QString& header, std::int32_t column) {
+    return header.mid(2 * column, 2);
+}
 
 QStringList MonthNames(std::int32_t language) {
     if (language == 1) {
-        return {QStringLiteral("Janvier"),  "F" + ckea + "vrier",       QStringLiteral("Mars"),
-                QStringLiteral("Avril"),    QStringLiteral("Mai"),      QStringLiteral("Juin"),
-                QStringLiteral("Juillet"),  "Ao" + ckuc + "t",          QStringLiteral("Septembre"),
-                QStringLiteral("Octobre"),  QStringLiteral("Novembre"), "D" + ckea + "cembre"};
+        return {QStringLiteral("Janvier"), "F" + ckea + "vrier",       QStringLiteral("Mars"),
+                QStringLiteral("Avril"),   QStringLiteral("Mai"),      QStringLiteral("Juin"),
+                QStringLiteral("Juillet"), "Ao" + ckuc + "t",          QStringLiteral("Septembre"),
+                QStringLiteral("Octobre"), QStringLiteral("Novembre"), "D" + ckea + "cembre"};
     }
     if (language == 2) {
-        return {QStringLiteral("Januar"),  QStringLiteral("Februar"),   "M" + ckae + "rz",
-                QStringLiteral("April"),   QStringLiteral("Mai"),       QStringLiteral("Juni"),
-                QStringLiteral("Juli"),    QStringLiteral("August"),    QStringLiteral("September"),
-                QStringLiteral("Oktober"), QStringLiteral("November"),  QStringLiteral("Dezember")};
+        return {QStringLiteral("Januar"),  QStringLiteral("Februar"),  "M" + ckae + "rz",
+                QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+                QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+                QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember")};
     }
     if (language == 6) {
         // "Octobre" is what the Spanish calendar has always said.

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
+#include "app/Pictures.h"
 #include "platform/BevelButton.h"
 #include "platform/Canvas.h"
 #include "platform/Date.h"
@@ -29,7 +30,9 @@ constexpr int kFirstHeader = 12;
 constexpr int kFirstDay = 96;
 
 // Column of a weekday number (0 Sunday ... 6 Saturday) in a week that begins on Monday.
-constexpr std::int32_t columnOf(std::int32_t weekday) { return (weekday + 6) % 7; }
+constexpr std::int32_t columnOf(std::int32_t weekday) {
+    return (weekday + 6) % 7;
+}
 
 // Turns a widget's repainting off for a rebuild; turning it on again repaints once.
 class UpdatesOff {
@@ -54,6 +57,13 @@ void applyCalDayRecord(platform::StaticText& label, int left, int top, const QSt
     label.SetTextColor(kBlack);
     label.SetTextFont(QStringLiteral("System"));
     label.SetTextSize(12);
+}
+
+// A picture that failed to load leaves the button without an icon; it still works.
+void setIcon(platform::BevelButton& button, const platform::PicturePtr& picture) {
+    if (picture != nullptr) {
+        button.SetIcon(picture->Rendered());
+    }
 }
 
 } // namespace
@@ -119,8 +129,8 @@ void WindowCalendar::CreateControls() {
     calDay_.reserve(kFirstDay + 366);
     for (int i = 0; i < kMonthLabels; ++i) {
         auto* label = AddControl<CalDayLabel>(this, i);
-        applyCalDayRecord(*label, kLefts[static_cast<std::size_t>(i % 4)], kTops[static_cast<std::size_t>(i / 4)],
-                          names[i]);
+        applyCalDayRecord(*label, kLefts[static_cast<std::size_t>(i % 4)],
+                          kTops[static_cast<std::size_t>(i / 4)], names[i]);
         calDay_.push_back(label);
     }
 
@@ -166,11 +176,13 @@ void WindowCalendar::CreateControls() {
 
     BevelButtonShrink = AddControl<platform::BevelButton>();
     BevelButtonShrink->Name = QStringLiteral("BevelButtonShrink");
+    setIcon(*BevelButtonShrink, ShrinkSmallIcon());
     BevelButtonShrink->SetBounds(680, 26, 20, 20);
     BevelButtonShrink->Action = [this] { BevelButtonShrink_Action(); };
 
     BevelButtonGrow = AddControl<platform::BevelButton>();
     BevelButtonGrow->Name = QStringLiteral("BevelButtonGrow");
+    setIcon(*BevelButtonGrow, GrowBigIcon());
     BevelButtonGrow->SetBounds(701, 26, 20, 20);
     BevelButtonGrow->Action = [this] { BevelButtonGrow_Action(); };
 }
@@ -248,9 +260,13 @@ void WindowCalendar::applyPreset(const CalendarGeometry& preset) {
     SetupCalender(ActualJahr);
 }
 
-void WindowCalendar::BevelButtonShrink_Action() { applyPreset(CalendarGeometry::Small()); }
+void WindowCalendar::BevelButtonShrink_Action() {
+    applyPreset(CalendarGeometry::Small());
+}
 
-void WindowCalendar::BevelButtonGrow_Action() { applyPreset(CalendarGeometry::Big()); }
+void WindowCalendar::BevelButtonGrow_Action() {
+    applyPreset(CalendarGeometry::Big());
+}
 
 // --- year selection and month names ----------------------------------------------------------------
 
@@ -304,7 +320,9 @@ void WindowCalendar::InitMonthNames() {
 
 void WindowCalendar::CalDay_MouseExit(int) {}
 
-bool WindowCalendar::CalDay_MouseDown(int, int, int) { return false; }
+bool WindowCalendar::CalDay_MouseDown(int, int, int) {
+    return false;
+}
 
 // --- the year grid ---------------------------------------------------------------------------------
 

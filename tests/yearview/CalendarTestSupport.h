@@ -44,6 +44,8 @@ protected:
 };
 
 // The label index of a day cell: the k-th shown day of the year sits at 95 + k (not for 1582).
-inline int dayIndex(int day, int month, int year) { return 95 + QDate(year, month, day).dayOfYear(); }
+inline int dayIndex(int day, int month, int year) {
+    return 95 + QDate(year, month, day).dayOfYear();
+}
 
 } // namespace yearviewtest

@@ -23,8 +23,8 @@ struct Expected {
 };
 
 std::array<int, 8> panelLefts(const WindowCalendar* w) {
-    return {w->DisclosureTriangle1->Left(), w->Separator1->Left(), w->Canvas1->Left(),
-            w->StaticText1->Left(),         w->EditField1->Left(), w->LittleArrows1->Left(),
+    return {w->DisclosureTriangle1->Left(), w->Separator1->Left(),     w->Canvas1->Left(),
+            w->StaticText1->Left(),         w->EditField1->Left(),     w->LittleArrows1->Left(),
             w->BevelButtonShrink->Left(),   w->BevelButtonGrow->Left()};
 }
 
@@ -45,14 +45,14 @@ void expectLayout(const WindowCalendar* w, const Expected& e) {
     EXPECT_EQ(w->Top(), 120);
 }
 
-const Expected kSmallHidden{"small, panel hidden",   578, 416, {36, 178, 320, 462}, {2, 134, 266}, 180, 384,
-                            {565, 582, 592, 600, 606, 659, 684, 705}};
-const Expected kSmallShown{"small, panel shown",     786, 416, {36, 178, 320, 462}, {2, 134, 266}, 180, 384,
-                           {565, 582, 592, 600, 606, 659, 684, 705}};
-const Expected kBigHidden{"big, panel hidden",       720, 520, {50, 230, 410, 590}, {2, 172, 342}, 232, 488,
-                          {707, 724, 734, 742, 748, 801, 826, 847}};
-const Expected kBigShown{"big, panel shown",         980, 520, {50, 230, 410, 590}, {2, 172, 342}, 232, 488,
-                         {707, 724, 734, 742, 748, 801, 826, 847}};
+const Expected kSmallHidden{"small, panel hidden", 578, 416, {36, 178, 320, 462},
+                            {2, 134, 266},         180, 384, {565, 582, 592, 600, 606, 659, 684, 705}};
+const Expected kSmallShown{"small, panel shown", 786, 416, {36, 178, 320, 462},
+                           {2, 134, 266},        180, 384, {565, 582, 592, 600, 606, 659, 684, 705}};
+const Expected kBigHidden{"big, panel hidden", 720, 520, {50, 230, 410, 590},
+                          {2, 172, 342},       232, 488, {707, 724, 734, 742, 748, 801, 826, 847}};
+const Expected kBigShown{"big, panel shown", 980, 520, {50, 230, 410, 590},
+                         {2, 172, 342},      232, 488, {707, 724, 734, 742, 748, 801, 826, 847}};
 
 } // namespace
 

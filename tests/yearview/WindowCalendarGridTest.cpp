@@ -116,7 +116,8 @@ TEST_F(CalendarGrid, LeapYearAfterCommonYearInAFreshWindow) {
     show(w, 2024);
     ASSERT_NE(w->CalDay(461), nullptr);
     EXPECT_TRUE(w->CalDay(461)->Visible());
-    EXPECT_EQ(w->CalDay(461)->geometry(), QRect(446 + 16 * 1, 284 + 16 * 5, 16, 16)) << "31 Dec 2024, Tuesday";
+    EXPECT_EQ(w->CalDay(461)->geometry(), QRect(446 + 16 * 1, 284 + 16 + 16 * 5, 16, 16))
+        << "31 Dec 2024, Tuesday";
     show(w, 2023);
     EXPECT_FALSE(w->CalDay(461)->Visible());
 }
@@ -132,8 +133,8 @@ TEST_F(CalendarGrid, SixthWeekLineOnlyWhereTheMonthReachesIt) {
             SCOPED_TRACE(QStringLiteral("%1-%2").arg(year).arg(month).toStdString());
             const QDate first(year, month, 1);
             const int startsOn = first.dayOfWeek(); // 1 Monday ... 7 Sunday
-            const bool expectSix = (first.daysInMonth() == 31 && startsOn >= 6) ||
-                                   (first.daysInMonth() == 30 && startsOn == 7);
+            const bool expectSix =
+                (first.daysInMonth() == 31 && startsOn >= 6) || (first.daysInMonth() == 30 && startsOn == 7);
             const int blockTop = w->CalDay(12 + 7 * (month - 1))->Top();
             const auto* lastDay = w->CalDay(dayIndex(first.daysInMonth(), month, year));
             const int line = (lastDay->Top() - blockTop - 16) / 16;
@@ -186,10 +187,10 @@ TEST_F(CalendarGrid, WeekdayHeadersPerLanguage) {
 
 TEST_F(CalendarGrid, HolidaysFollowTheirChoiceAtTheNextBuild) {
     WindowCalendar* w = openCalendar();
-    const int newYear = dayIndex(1, 1, 2024);     // Monday
-    const int easter = dayIndex(31, 3, 2024);     // Easter Sunday
-    const int ordinary = dayIndex(2, 1, 2024);    // Tuesday
-    const int sunday = dayIndex(7, 1, 2024);      // an ordinary Sunday
+    const int newYear = dayIndex(1, 1, 2024);  // Monday
+    const int easter = dayIndex(31, 3, 2024);  // Easter Sunday
+    const int ordinary = dayIndex(2, 1, 2024); // Tuesday
+    const int sunday = dayIndex(7, 1, 2024);   // an ordinary Sunday
 
     EXPECT_EQ(w->CalDay(newYear)->TextColor(), kRed);
     EXPECT_EQ(w->CalDay(newYear)->HelpTag(), QStringLiteral("Neujahr"));

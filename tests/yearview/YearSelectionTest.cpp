@@ -10,7 +10,7 @@ TEST_F(YearSelection, YearFieldAndArrows) {
     WindowCalendar* w = openCalendar();
     const QString openingTitle = platform::Date(15, 3, 2024).ShortDate();
 
-    enum class Act { TypeOnly, TypeReturn, Up, Down };
+    enum class Act { Type, Append, TypeReturn, Up, Down };
     struct Step {
         const char* what;
         Act act;
@@ -21,8 +21,8 @@ TEST_F(YearSelection, YearFieldAndArrows) {
         const char* field;
     };
     const Step steps[] = {
-        {"typing alone changes nothing", Act::TypeOnly, "2030", false, 2024, nullptr, "2030"},
-        {"other keys are only typed", Act::TypeOnly, "x7", false, 2024, nullptr, "20307"},
+        {"typing alone changes nothing", Act::Type, "2030", false, 2024, nullptr, "2030"},
+        {"other keys are only typed", Act::Append, "x7", false, 2024, nullptr, "20307"},
         {"empty field", Act::TypeReturn, "", true, 1582, "1582", "1582"},
         {"before the reform", Act::TypeReturn, "1581", true, 1582, "1582", "1582"},
         {"the reform year", Act::TypeReturn, "1582", false, 1582, "1582", "1582"},
@@ -38,8 +38,12 @@ TEST_F(YearSelection, YearFieldAndArrows) {
         SCOPED_TRACE(s.what);
         const int beepsBefore = platform::System::BeepCount();
         switch (s.act) {
-        case Act::TypeOnly:
+        case Act::Type:
+            typeYear(w, QString::fromLatin1(s.typed));
+            break;
+        case Act::Append:
             QTest::keyClicks(w->EditField1, QString::fromLatin1(s.typed));
+            QTest::keyClick(w->EditField1, Qt::Key_Escape);
             break;
         case Act::TypeReturn:
             typeYear(w, QString::fromLatin1(s.typed));
