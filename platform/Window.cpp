@@ -275,6 +275,10 @@ void Window::Close() {
     }
     runClose();
     hide();
+    // File > Close on the last window ends the program, as the close box does.
+    if (Application* app = Application::current(); app != nullptr && !app->IsQuitting()) {
+        app->windowClosedByUser();
+    }
 }
 
 void Window::runClose() {
