@@ -1,7 +1,6 @@
 #include "platform/Listbox.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,8 +35,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     case Qt::FontRole:
         return (c != nullptr && c->bold) ? boldFont_ : font_;
     case Qt::DecorationRole:
-        if (index.column() == 0 && !rows_[index.row()].picture.isNull()) {
-            return rows_[index.row()].picture;
+        if (index.column() == 0 && rows_[index.row()].picture != nullptr) {
+            return rows_[index.row()].picture->Rendered();
         }
         return {};
     default:
@@ -206,10 +205,11 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setClipRect(r);
     if (index.column() == 0) {
-        const QPixmap picture = list_->drawnPicture(index.row());
-        if (!picture.isNull()) {
+        const ListboxModel::RowData* row = model->row(index.row());
+        if (row != nullptr && row->picture != nullptr) {
+            const QImage& picture = row->picture->Rendered();
             const int y = r.top() + (r.height() - picture.height()) / 2;
-            painter->drawPixmap(r.left() + kPictureLeft, y, picture);
+            painter->drawImage(r.left() + kPictureLeft, y, picture);
         }
     }
     const ListboxModel::CellData* cell = model->cell(index.row(), index.column());
@@ -362,56 +362,20 @@ void Listbox::SetColumnAlignmentOffset(int column, int offset) {
     }
 }
 
-QImage Listbox::RowPicture(int row) const {
+PicturePtr Listbox::RowPicture(int row) const {
     const ListboxModel::RowData* r = model_->row(row);
-    return r != nullptr ? r->picture : QImage();
+    return r != nullptr ? r->picture : nullptr;
 }
 
-bool Listbox::RowPictureTransparent(int row) const {
-    const ListboxModel::RowData* r = model_->row(row);
-    return r != nullptr && r->pictureTransparent;
-}
-
-void Listbox::SetRowPicture(int row, const QImage& picture, bool transparent) {
+void Listbox::SetRowPicture(int row, PicturePtr picture) {
     if (ListboxModel::RowData* r = model_->mutableRow(row)) {
-        r->picture = picture;
-        r->pictureTransparent = transparent;
-        if (picture.height() > tallestPicture_) {
-            tallestPicture_ = picture.height();
+        if (picture != nullptr && picture->Height() > tallestPicture_) {
+            tallestPicture_ = picture->Height();
             scheduleDelayedItemsLayout();
         }
+        r->picture = std::move(picture);
         model_->rowChanged(row);
     }
-}
-
-QPixmap Listbox::drawnPicture(int row) const {
-    const ListboxModel::RowData* r = model_->row(row);
-    if (r == nullptr || r->picture.isNull()) {
-        return {};
-    }
-    const qint64 key = r->picture.cacheKey() * 2 + (r->pictureTransparent ? 1 : 0);
-    auto it = pictureCache_.constFind(key);
-    if (it != pictureCache_.constEnd()) {
-        return it.value();
-    }
-    QImage image = r->picture.convertToFormat(QImage::Format_ARGB32);
-    if (r->pictureTransparent) {
-        const QRgb white = qRgb(255, 255, 255);
-        for (int y = 0; y < image.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if ((line[x] | 0xff000000u) == white) {
-                    line[x] = 0;
-                }
-            }
-        }
-    }
-    if (pictureCache_.size() > 256) {
-        pictureCache_.clear();
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pictureCache_.insert(key, pixmap);
-    return pixmap;
 }
 
 void Listbox::SetDefaultRowHeight(int height) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/Picture.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
-#include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -27,8 +26,7 @@ public:
     };
     struct RowData {
         std::vector<CellData> cells; // grows on demand up to the column count
-        QImage picture;
-        bool pictureTransparent = false;
+        PicturePtr picture;
     };
 
     explicit ListboxModel(QObject* parent = nullptr);
@@ -131,10 +129,9 @@ public:
     int ColumnAlignmentOffset(int column) const { return model_->columnOffset(column); }
     void SetColumnAlignmentOffset(int column, int offset);
 
-    // The picture in front of a row; with `transparent` its white shows the row behind it.
-    QImage RowPicture(int row) const;
-    bool RowPictureTransparent(int row) const;
-    void SetRowPicture(int row, const QImage& picture, bool transparent = false);
+    // The picture in front of a row, drawn as the picture says (white shows the row when Transparent).
+    PicturePtr RowPicture(int row) const;
+    void SetRowPicture(int row, PicturePtr picture);
 
     // -1: the height follows the font (and row pictures).
     int DefaultRowHeight() const { return defaultRowHeight_; }
@@ -156,9 +153,6 @@ public:
     // Returning true keeps the list from selecting the row.
     std::function<bool(int row, int column, int x, int y)> CellClick;
 
-    // The row picture as drawn (white masked out when transparent); cached per picture.
-    QPixmap drawnPicture(int row) const;
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -175,7 +169,6 @@ private:
     bool hasHeading_ = true;
     bool columnsResizable_ = false;
     int tallestPicture_ = 0;
-    mutable QHash<qint64, QPixmap> pictureCache_;
 };
 
 } // namespace platform
