@@ -72,9 +72,23 @@ void ListboxModel::setColumns(int count) {
     }
 }
 
+void ListboxModel::beginBatch() {
+    if (batch_++ == 0) {
+        beginResetModel();
+    }
+}
+
+void ListboxModel::endBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        endResetModel();
+    }
+}
+
 int ListboxModel::appendRow(const QStringList& texts) {
     const int at = rows();
-    beginInsertRows({}, at, at);
+    if (!inBatch()) {
+        beginInsertRows({}, at, at);
+    }
     RowData r;
     const int n = std::min<int>(texts.size(), columns_);
     r.cells.resize(std::max(1, n));
@@ -82,12 +96,18 @@ int ListboxModel::appendRow(const QStringList& texts) {
         r.cells[i].text = texts[i];
     }
     rows_.push_back(std::move(r));
-    endInsertRows();
+    if (!inBatch()) {
+        endInsertRows();
+    }
     return at;
 }
 
 void ListboxModel::removeRow(int row) {
     if (row < 0 || row >= rows()) {
+        return;
+    }
+    if (inBatch()) {
+        rows_.erase(rows_.begin() + row);
         return;
     }
     beginRemoveRows({}, row, row);
@@ -97,6 +117,10 @@ void ListboxModel::removeRow(int row) {
 
 void ListboxModel::clear() {
     if (rows_.empty()) {
+        return;
+    }
+    if (inBatch()) {
+        rows_.clear();
         return;
     }
     beginResetModel();
@@ -124,6 +148,9 @@ ListboxModel::CellData* ListboxModel::mutableCell(int row, int column) {
 }
 
 void ListboxModel::cellChanged(int row, int column) {
+    if (inBatch()) {
+        return;
+    }
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
 }
@@ -137,6 +164,9 @@ ListboxModel::RowData* ListboxModel::mutableRow(int row) {
 }
 
 void ListboxModel::rowChanged(int row) {
+    if (inBatch()) {
+        return;
+    }
     emit dataChanged(index(row, 0), index(row, columns_ - 1));
 }
 
@@ -167,7 +197,7 @@ void ListboxModel::setColumnOffset(int column, int offset) {
         columnOffsets_.resize(column + 1, 0);
     }
     columnOffsets_[column] = offset;
-    if (!rows_.empty()) {
+    if (!rows_.empty() && !inBatch()) {
         emit dataChanged(index(0, column), index(rows() - 1, column));
     }
 }

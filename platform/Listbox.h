@@ -36,6 +36,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Many changes in a row: the views hear of them once, at endBatch, as one reset.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return batch_ > 0; }
+
     int columns() const { return columns_; }
     void setColumns(int count);
     int rows() const { return static_cast<int>(rows_.size()); }
@@ -71,6 +76,7 @@ private:
     QStringList headings_;
     std::vector<int> columnOffsets_;
     int columns_ = 1;
+    int batch_ = 0;
     QFont font_;
     QFont boldFont_;
 };
@@ -119,6 +125,9 @@ public:
     void RemoveRow(int row);
     void DeleteAllRows();
     int ListCount() const { return model_->rows(); }
+    // Rebuilding many rows: the view is told once, at EndUpdate. Calls nest.
+    void BeginUpdate() { model_->beginBatch(); }
+    void EndUpdate() { model_->endBatch(); }
 
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);

@@ -228,8 +228,9 @@ void WindowMain::UpdateWindowContents() {
 
     WindowMainListBox1* holidays = listBox1_[0];
     WindowMainListBox1* entries = listBox1_[1];
-    setUpdatesEnabled(false);
+    // Both lists hear of their new rows once, at the end.
     for (WindowMainListBox1* list : listBox1_) {
+        list->BeginUpdate();
         list->DeleteAllRows();
         list->SetTextSize(a.gMainWindowFontSize);
     }
@@ -306,7 +307,9 @@ void WindowMain::UpdateWindowContents() {
         addHoliday(n, Y, true);
     }
     addEntries(S, E, Y);
-    setUpdatesEnabled(true);
+    for (WindowMainListBox1* list : listBox1_) {
+        list->EndUpdate();
+    }
 
     ApplyStoredGeometry();
 
