@@ -83,6 +83,7 @@ TEST(DockTile, ShowsTodayColouredByTheKindOfDay) {
         // The plate and its frame; the program icon shows around them.
         EXPECT_EQ(tile.pixelColor(45, 32).rgb(), QColor(200, 200, 200).rgb());
         EXPECT_EQ(tile.pixelColor(84, 0).rgb(), QColor(204, 105, 18).rgb());
+        ASSERT_NE(DatrovaIcon(), nullptr);
         EXPECT_EQ(tile.pixelColor(10, 100), DatrovaIcon()->Image().pixelColor(10, 100));
     }
 }
