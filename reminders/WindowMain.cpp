@@ -52,7 +52,6 @@ void WindowMain::CreateControls0() {
         WindowMainListBox1* list = AddControl<WindowMainListBox1>(index);
         listBox1_[static_cast<std::size_t>(index)] = list;
         list->SetBounds(index == 0 ? 0 : 225, 0, 225, 145);
-        list->setTabOrder(list, list); // tab order follows creation order
         list->SetVisible(true);
         list->SetHelpTag(QString());
         list->SetEnabled(true);
