@@ -3,7 +3,6 @@
 #include "platform/Graphics.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -45,8 +44,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     case Qt::FontRole:
         return (c != nullptr && c->bold) ? boldFont_ : font_;
     case Qt::DecorationRole:
-        if (index.column() == 0 && !rows_[index.row()].picture.isNull()) {
-            return rows_[index.row()].picture;
+        if (index.column() == 0 && rows_[index.row()].picture != nullptr) {
+            return rows_[index.row()].picture->Rendered();
         }
         return {};
     default:
@@ -82,9 +81,23 @@ void ListboxModel::setColumns(int count) {
     }
 }
 
+void ListboxModel::beginBatch() {
+    if (batch_++ == 0) {
+        beginResetModel();
+    }
+}
+
+void ListboxModel::endBatch() {
+    if (batch_ > 0 && --batch_ == 0) {
+        endResetModel();
+    }
+}
+
 int ListboxModel::appendRow(const QStringList& texts) {
     const int at = rows();
-    beginInsertRows({}, at, at);
+    if (!inBatch()) {
+        beginInsertRows({}, at, at);
+    }
     RowData r;
     const int n = std::min<int>(texts.size(), columns_);
     r.cells.resize(std::max(1, n));
@@ -93,7 +106,9 @@ int ListboxModel::appendRow(const QStringList& texts) {
     }
     rows_.push_back(std::move(r));
     lastRow_ = at;
-    endInsertRows();
+    if (!inBatch()) {
+        endInsertRows();
+    }
     return at;
 }
 
@@ -101,19 +116,27 @@ void ListboxModel::removeRow(int row) {
     if (row < 0 || row >= rows()) {
         return;
     }
-    beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
     if (lastRow_ == row) {
         lastRow_ = -1;
     } else if (lastRow_ > row) {
         --lastRow_;
     }
+    if (inBatch()) {
+        rows_.erase(rows_.begin() + row);
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
 void ListboxModel::clear() {
     lastRow_ = -1;
     if (rows_.empty()) {
+        return;
+    }
+    if (inBatch()) {
+        rows_.clear();
         return;
     }
     beginResetModel();
@@ -141,6 +164,9 @@ ListboxModel::CellData* ListboxModel::mutableCell(int row, int column) {
 }
 
 void ListboxModel::cellChanged(int row, int column) {
+    if (inBatch()) {
+        return;
+    }
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
 }
@@ -154,6 +180,9 @@ ListboxModel::RowData* ListboxModel::mutableRow(int row) {
 }
 
 void ListboxModel::rowChanged(int row) {
+    if (inBatch()) {
+        return;
+    }
     emit dataChanged(index(row, 0), index(row, columns_ - 1));
 }
 
@@ -184,7 +213,7 @@ void ListboxModel::setColumnOffset(int column, int offset) {
         columnOffsets_.resize(column + 1, 0);
     }
     columnOffsets_[column] = offset;
-    if (!rows_.empty()) {
+    if (!rows_.empty() && !inBatch()) {
         emit dataChanged(index(0, column), index(rows() - 1, column));
     }
 }
@@ -233,10 +262,11 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setClipRect(r);
     if (index.column() == 0) {
-        const QPixmap picture = list_->drawnPicture(index.row());
-        if (!picture.isNull()) {
+        const ListboxModel::RowData* row = model->row(index.row());
+        if (row != nullptr && row->picture != nullptr) {
+            const QImage& picture = row->picture->Rendered();
             const int y = r.top() + (r.height() - picture.height()) / 2;
-            painter->drawPixmap(r.left() + kPictureLeft, y, picture);
+            painter->drawImage(r.left() + kPictureLeft, y, picture);
         }
     }
     const ListboxModel::CellData* cell = model->cell(index.row(), index.column());
@@ -418,56 +448,20 @@ void Listbox::SetColumnAlignmentOffset(int column, int offset) {
     }
 }
 
-QImage Listbox::RowPicture(int row) const {
+PicturePtr Listbox::RowPicture(int row) const {
     const ListboxModel::RowData* r = model_->row(row);
-    return r != nullptr ? r->picture : QImage();
+    return r != nullptr ? r->picture : nullptr;
 }
 
-bool Listbox::RowPictureTransparent(int row) const {
-    const ListboxModel::RowData* r = model_->row(row);
-    return r != nullptr && r->pictureTransparent;
-}
-
-void Listbox::SetRowPicture(int row, const QImage& picture, bool transparent) {
+void Listbox::SetRowPicture(int row, PicturePtr picture) {
     if (ListboxModel::RowData* r = model_->mutableRow(row)) {
-        r->picture = picture;
-        r->pictureTransparent = transparent;
-        if (picture.height() > tallestPicture_) {
-            tallestPicture_ = picture.height();
+        if (picture != nullptr && picture->Height() > tallestPicture_) {
+            tallestPicture_ = picture->Height();
             scheduleDelayedItemsLayout();
         }
+        r->picture = std::move(picture);
         model_->rowChanged(row);
     }
-}
-
-QPixmap Listbox::drawnPicture(int row) const {
-    const ListboxModel::RowData* r = model_->row(row);
-    if (r == nullptr || r->picture.isNull()) {
-        return {};
-    }
-    const qint64 key = r->picture.cacheKey() * 2 + (r->pictureTransparent ? 1 : 0);
-    auto it = pictureCache_.constFind(key);
-    if (it != pictureCache_.constEnd()) {
-        return it.value();
-    }
-    QImage image = r->picture.convertToFormat(QImage::Format_ARGB32);
-    if (r->pictureTransparent) {
-        const QRgb white = qRgb(255, 255, 255);
-        for (int y = 0; y < image.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if ((line[x] | 0xff000000u) == white) {
-                    line[x] = 0;
-                }
-            }
-        }
-    }
-    if (pictureCache_.size() > 256) {
-        pictureCache_.clear();
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pictureCache_.insert(key, pixmap);
-    return pixmap;
 }
 
 void Listbox::SetDefaultRowHeight(int height) {
@@ -545,7 +539,9 @@ int ListboxModel::insertRow(int row, const QStringList& texts) {
     if (row < 0 || row > rows()) {
         row = rows();
     }
-    beginInsertRows({}, row, row);
+    if (!inBatch()) {
+        beginInsertRows({}, row, row);
+    }
     RowData r;
     const int n = std::min<int>(texts.size(), columns_);
     r.cells.resize(std::max(1, n));
@@ -554,7 +550,9 @@ int ListboxModel::insertRow(int row, const QStringList& texts) {
     }
     rows_.insert(rows_.begin() + row, std::move(r));
     lastRow_ = row;
-    endInsertRows();
+    if (!inBatch()) {
+        endInsertRows();
+    }
     return row;
 }
 
@@ -571,7 +569,10 @@ bool ListboxModel::permuteRows(const std::vector<int>& order) {
         }
         newPosition[from] = i;
     }
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const bool signal = !inBatch();
+    if (signal) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
     std::vector<RowData> moved;
     moved.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -580,6 +581,9 @@ bool ListboxModel::permuteRows(const std::vector<int>& order) {
     rows_ = std::move(moved);
     if (lastRow_ >= 0 && lastRow_ < n) {
         lastRow_ = newPosition[lastRow_];
+    }
+    if (!signal) {
+        return true; // the batch ends in a reset
     }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/Picture.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
-#include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -31,8 +30,7 @@ public:
     };
     struct RowData {
         std::vector<CellData> cells; // grows on demand up to the column count
-        QImage picture;
-        bool pictureTransparent = false;
+        PicturePtr picture;
     };
 
     explicit ListboxModel(QObject* parent = nullptr);
@@ -41,6 +39,11 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Many changes in a row: the views hear of them once, at endBatch, as one reset.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return batch_ > 0; }
 
     int columns() const { return columns_; }
     void setColumns(int count);
@@ -99,6 +102,7 @@ private:
     QStringList headings_;
     std::vector<int> columnOffsets_;
     int columns_ = 1;
+    int batch_ = 0;
     QFont font_;
     QFont boldFont_;
 };
@@ -153,6 +157,9 @@ public:
     void RemoveRow(int row);
     void DeleteAllRows();
     int ListCount() const { return model_->rows(); }
+    // Rebuilding many rows: the view is told once, at EndUpdate. Calls nest.
+    void BeginUpdate() { model_->beginBatch(); }
+    void EndUpdate() { model_->endBatch(); }
 
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
@@ -165,10 +172,9 @@ public:
     int ColumnAlignmentOffset(int column) const { return model_->columnOffset(column); }
     void SetColumnAlignmentOffset(int column, int offset);
 
-    // The picture in front of a row; with `transparent` its white shows the row behind it.
-    QImage RowPicture(int row) const;
-    bool RowPictureTransparent(int row) const;
-    void SetRowPicture(int row, const QImage& picture, bool transparent = false);
+    // The picture in front of a row, drawn as the picture says (white shows the row when Transparent).
+    PicturePtr RowPicture(int row) const;
+    void SetRowPicture(int row, PicturePtr picture);
 
     // -1: the height follows the font (and row pictures).
     int DefaultRowHeight() const { return defaultRowHeight_; }
@@ -189,9 +195,6 @@ public:
     // Raised when the user presses the mouse on a cell: row, column and the position inside the cell.
     // Returning true keeps the list from selecting the row.
     std::function<bool(int row, int column, int x, int y)> CellClick;
-
-    // The row picture as drawn (white masked out when transparent); cached per picture.
-    QPixmap drawnPicture(int row) const;
 
     // --- Selection. SelectionType 0: one row at a time; 1: several rows.
     int SelectionType() const { return selectionType_; }
@@ -298,7 +301,6 @@ private:
     bool hasHeading_ = true;
     bool columnsResizable_ = false;
     int tallestPicture_ = 0;
-    mutable QHash<qint64, QPixmap> pictureCache_;
 };
 
 } // namespace platform

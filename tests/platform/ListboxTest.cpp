@@ -10,12 +10,15 @@ using platform::Listbox;
 
 namespace {
 
-QImage square(QColor colour, int size = 18) {
+platform::PicturePtr square(QColor colour, int size = 18) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.fillRect(4, 4, size - 8, size - 8, colour);
-    return image;
+    p.end();
+    auto picture = std::make_shared<platform::Picture>(image);
+    picture->SetTransparent(1);
+    return picture;
 }
 
 } // namespace
@@ -87,7 +90,7 @@ TEST(Listbox, RowPictureIsDrawnInFrontOfTheRowWithWhiteShowingThrough) {
     list.SetColumnWidths(QStringLiteral("200"));
     list.SetColumnAlignmentOffset(0, 20);
     list.AddRow(QStringLiteral("text"));
-    list.SetRowPicture(0, square(Qt::red), true);
+    list.SetRowPicture(0, square(Qt::red));
     list.SetDefaultRowHeight(18);
     list.show();
     QApplication::processEvents();
@@ -101,7 +104,7 @@ TEST(Listbox, RowPictureIsDrawnInFrontOfTheRowWithWhiteShowingThrough) {
     // Its white corner is not drawn: the row's background shows.
     EXPECT_EQ(shot.pixelColor(row.left() + 2, row.top() + 1),
               shot.pixelColor(row.left() + 150, row.top() + 1));
-    EXPECT_FALSE(list.drawnPicture(0).isNull());
+    EXPECT_NE(list.RowPicture(0), nullptr);
 }
 
 TEST(Listbox, CellClickReportsRowColumnAndPosition) {
