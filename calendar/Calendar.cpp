@@ -1,1 +1,0 @@
-#include "calendar/Calendar.h"
