@@ -56,7 +56,9 @@ void Window::runOpen() {
     }
 }
 
-void Window::AddControlOpen(std::function<void()> open) { controlOpens_.push_back(std::move(open)); }
+void Window::AddControlOpen(std::function<void()> open) {
+    controlOpens_.push_back(std::move(open));
+}
 
 void Window::ApplyLayout(const WindowLayout& layout) {
     layoutVisible_ = layout.Visible;
@@ -140,10 +142,18 @@ void Window::SetTitle(const QString& title) {
     }
 }
 
-int Window::Left() const { return geometry().x(); }
-int Window::Top() const { return geometry().y() + chromeTop(); }
-int Window::Width() const { return geometry().width(); }
-int Window::Height() const { return geometry().height() - chromeTop(); }
+int Window::Left() const {
+    return geometry().x();
+}
+int Window::Top() const {
+    return geometry().y() + chromeTop();
+}
+int Window::Width() const {
+    return geometry().width();
+}
+int Window::Height() const {
+    return geometry().height() - chromeTop();
+}
 
 void Window::SetLeft(int left) {
     QRect g = geometry();
@@ -170,13 +180,17 @@ void Window::SetHeight(int height) {
 }
 
 void Window::SetMenuBar(MenuBar* bar) {
+    // The menu bar lies outside the content area: the content keeps its size as the bar fills.
+    const int contentHeight = Height();
     menuModel_ = bar;
     QMenuBar* qbar = menuBar();
     if (bar == nullptr) {
         qbar->clear();
+        keepContentHeight(contentHeight);
         return;
     }
     bar->populate(qbar);
+    keepContentHeight(contentHeight);
     for (QMenu* menu : qbar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [] {
             if (Application* app = Application::current()) {
@@ -192,11 +206,29 @@ void Window::SetMenuBar(MenuBar* bar) {
     }
 }
 
+void Window::keepContentHeight(int contentHeight) {
+    const int top = chromeTop();
+    const int outer = contentHeight + top;
+    if (height() == outer) {
+        return;
+    }
+    if (minimumHeight() == maximumHeight()) {
+        setFixedHeight(outer);
+        return;
+    }
+    if (minimumHeight() > 0) {
+        setMinimumHeight(minHeight_ + top);
+    }
+    resize(width(), outer);
+}
+
 void Window::AddMenuHandler(const QString& name, MenuHandler handler) {
     menuHandlers_.insert(name, std::move(handler));
 }
 
-bool Window::HasMenuHandler(const QString& name) const { return menuHandlers_.contains(name); }
+bool Window::HasMenuHandler(const QString& name) const {
+    return menuHandlers_.contains(name);
+}
 
 bool Window::CallMenuHandler(const QString& name) {
     auto it = menuHandlers_.find(name);
@@ -279,6 +311,5 @@ void Window::changeEvent(QEvent* event) {
         }
     }
 }
-
 
 } // namespace platform
