@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -18,6 +19,7 @@ namespace prefstest {
 class PrefsTest : public ::testing::Test {
 protected:
     void start(const testsupport::AppHarness::Options& options = {}) {
+        harness_.reset(); // one application object at a time
         harness_ = std::make_unique<testsupport::AppHarness>(options);
     }
     App& open() { return harness_->open(); }
@@ -38,11 +40,15 @@ protected:
         QAbstractItemView* view = popup->view();
         const QModelIndex index = view->model()->index(row, popup->modelColumn(), popup->rootModelIndex());
         view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        const QRect place = view->visualRect(index);
+        const QPoint at(std::min(place.center().x(), view->viewport()->width() / 2), place.center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
     }
 
-    static void click(platform::CheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 10)); }
+    static void click(platform::CheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
 
     void TearDown() override { harness_.reset(); }
 
