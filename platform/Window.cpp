@@ -104,6 +104,25 @@ int Window::chromeTop() const {
     return top;
 }
 
+void Window::AddToolbarWidget(QWidget* widget) {
+    const int contentHeight = Height();
+    if (toolbar_ == nullptr) {
+        toolbar_ = new QToolBar(this);
+        toolbar_->setMovable(false);
+        toolbar_->setFloatable(false);
+        toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        toolbar_->setIconSize(QSize(32, 32));
+        toolbar_->toggleViewAction()->setVisible(false);
+        addToolBar(Qt::TopToolBarArea, toolbar_);
+    }
+    toolbar_->addWidget(widget);
+    const int top = chromeTop();
+    if (minimumHeight() > 0) {
+        setMinimumSize(minWidth_, minHeight_ + top);
+    }
+    resize(width(), contentHeight + top);
+}
+
 void Window::SetMinimumContentSize(int width, int height) {
     minWidth_ = width;
     minHeight_ = height;
@@ -260,6 +279,10 @@ void Window::Close() {
     }
     runClose();
     hide();
+    // File > Close on the last window ends the program, as the close box does.
+    if (Application* app = Application::current(); app != nullptr && !app->IsQuitting()) {
+        app->windowClosedByUser();
+    }
 }
 
 void Window::runClose() {

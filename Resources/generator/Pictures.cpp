@@ -159,8 +159,8 @@ QImage redLeaf() {
     p.rotate(-45);
     QPainterPath leaf;
     leaf.moveTo(-12.2, 0);
-    leaf.cubicTo(-6, -7.4, 6, -7.4, 12.2, 0);
-    leaf.cubicTo(6, 7.4, -6, 7.4, -12.2, 0);
+    leaf.cubicTo(-6, -10.5, 6, -10.5, 12.2, 0);
+    leaf.cubicTo(6, 10.5, -6, 10.5, -12.2, 0);
     leaf.closeSubpath();
     QLinearGradient g(-10, -5, 10, 5);
     g.setColorAt(0, QColor(0xF0, 0x3C, 0x2E));
