@@ -104,25 +104,8 @@ int Window::chromeTop() const {
     return top;
 }
 
-void Window::keepContentHeight(int contentHeight, int topBefore) {
-    // A menu bar that gets its menus, or a toolbar that gets its items, grows above the content area;
-    // the window grows with it so that the content keeps its size.
-    const int top = chromeTop();
-    if (top == topBefore) {
-        return;
-    }
-    const bool fixed = minimumSize() == maximumSize();
-    if (fixed) {
-        setFixedSize(width(), contentHeight + top);
-        return;
-    }
-    setMinimumSize(minWidth_, minHeight_ + top);
-    resize(width(), contentHeight + top);
-}
-
 void Window::AddToolbarWidget(QWidget* widget) {
     const int contentHeight = Height();
-    const int topBefore = chromeTop();
     if (toolbar_ == nullptr) {
         toolbar_ = new QToolBar(this);
         toolbar_->setMovable(false);
@@ -133,7 +116,7 @@ void Window::AddToolbarWidget(QWidget* widget) {
         addToolBar(Qt::TopToolBarArea, toolbar_);
     }
     toolbar_->addWidget(widget);
-    keepContentHeight(contentHeight, topBefore);
+    keepContentHeight(contentHeight);
 }
 
 void Window::SetMinimumContentSize(int width, int height) {
@@ -212,16 +195,17 @@ void Window::SetHeight(int height) {
 }
 
 void Window::SetMenuBar(MenuBar* bar) {
+    // The menu bar lies outside the content area: the content keeps its size as the bar fills.
+    const int contentHeight = Height();
     menuModel_ = bar;
     QMenuBar* qbar = menuBar();
     if (bar == nullptr) {
         qbar->clear();
+        keepContentHeight(contentHeight);
         return;
     }
-    const int contentHeight = Height();
-    const int topBefore = chromeTop();
     bar->populate(qbar);
-    keepContentHeight(contentHeight, topBefore);
+    keepContentHeight(contentHeight);
     for (QMenu* menu : qbar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [] {
             if (Application* app = Application::current()) {
@@ -235,6 +219,22 @@ void Window::SetMenuBar(MenuBar* bar) {
             addAction(item->action());
         }
     }
+}
+
+void Window::keepContentHeight(int contentHeight) {
+    const int top = chromeTop();
+    const int outer = contentHeight + top;
+    if (height() == outer) {
+        return;
+    }
+    if (minimumHeight() == maximumHeight()) {
+        setFixedHeight(outer);
+        return;
+    }
+    if (minimumHeight() > 0) {
+        setMinimumHeight(minHeight_ + top);
+    }
+    resize(width(), outer);
 }
 
 void Window::AddMenuHandler(const QString& name, MenuHandler handler) {
