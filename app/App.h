@@ -124,6 +124,8 @@ public:
     // (Window::QuitOrder gives the order.)
 
 private:
+    // A data file that exists but could not be read is never replaced by one of defaults.
+    bool prefsFileUnreadable_ = false;
     // The date Event_Open took as today.
     std::int32_t openDay_ = 0;
     std::int32_t openMonth_ = 0;

@@ -1,8 +1,257 @@
 #include "app/App.h"
 
-// The preferences data file.
-void App::ReadPreferencesFile() {}
-void App::WritePreferencesFile() {}
-QString App::DataWort(const QString&, std::int32_t, const QString&) const { return QString(); }
-QString App::BoolToStr(bool value) const { return value ? QStringLiteral("1") : QStringLiteral("0"); }
-QString App::gmGetPreferencesFolder() const { return QString(); }
+#include "app/DataFileWriter.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+// The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
+// separated by one TAB. The meaning of a line is its position.
+
+namespace {
+
+constexpr char kTab = '\t';
+const char* const kLanguageComment = "// language / cal-autostart";
+
+// Lines end with LF, CRLF or CR, so a file edited or copied on another system reads the same. A line
+// end at the very end of the file starts no further line.
+class LineReader {
+public:
+    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
+
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+    QByteArray ReadLine() {
+        const qsizetype size = bytes_.size();
+        qsizetype end = pos_;
+        while (end < size && bytes_[end] != '\n' && bytes_[end] != '\r') {
+            ++end;
+        }
+        QByteArray line = bytes_.mid(pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < size) {
+            const char first = bytes_[pos_++];
+            if (first == '\r' && pos_ < size && bytes_[pos_] == '\n') {
+                ++pos_;
+            }
+        }
+        return line;
+    }
+
+    // The next line, or false at the end of the file.
+    bool Next(QByteArray& line) {
+        if (AtEnd()) {
+            return false;
+        }
+        line = ReadLine();
+        return true;
+    }
+
+private:
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+QByteArray field(const QByteArray& line, int n) {
+    if (n < 1) {
+        return QByteArray();
+    }
+    return platform::NthField(line, QByteArray(1, kTab), n);
+}
+
+std::int32_t number(const QByteArray& text) {
+    return platform::ToInt32(platform::Val(text));
+}
+
+// A TAB or a line end inside a field would split the line or the record.
+QByteArray oneLine(QByteArray text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+QString filePath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+void report(const QString& message) {
+    std::fprintf(stderr, "datrovix: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+QString App::gmGetPreferencesFolder() const {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString App::BoolToStr(bool value) const {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString App::DataWort(const QString& text, std::int32_t n, const QString& separator) const {
+    if (n < 1 || separator.isEmpty()) {
+        return QString();
+    }
+    return platform::NthField(text, separator, n);
+}
+
+void App::ReadPreferencesFile() {
+    prefsFileUnreadable_ = false;
+    const QString folder = gmGetPreferencesFolder();
+    if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
+        return;
+    }
+    const QString path = filePath(folder, gPrefsFileName);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    bool readable = info.isFile() && file.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+    }
+    if (!readable) {
+        prefsFileUnreadable_ = true;
+        const QString why = info.isFile() ? file.errorString() : QStringLiteral("not a file");
+        report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
+                   .arg(path, why));
+        return;
+    }
+
+    LineReader in(bytes);
+    QByteArray line;
+    if (in.Next(line)) {
+        gVorwarnzeit = number(line);
+    }
+    if (in.Next(line)) {
+        gNachwarnzeit = number(line);
+    }
+    if (in.Next(line)) {
+        gMainWindowX = number(field(line, 1));
+        if (!field(line, 2).isEmpty()) {
+            gCalWindowX = number(field(line, 2));
+        }
+    }
+    if (in.Next(line)) {
+        gMainWindowY = number(field(line, 1));
+        if (!field(line, 2).isEmpty()) {
+            gCalWindowY = number(field(line, 2));
+        }
+    }
+    if (in.Next(line)) {
+        gMainWindowWidth = number(line);
+    }
+    if (in.Next(line)) {
+        gMainWindowHeight = number(field(line, 1));
+        if (!field(line, 2).isEmpty()) {
+            gMainWindowFontSize = number(field(line, 2));
+            if (gMainWindowFontSize < 6 || gMainWindowFontSize > 48) {
+                gMainWindowFontSize = 12;
+            }
+        }
+    }
+    if (in.Next(line)) {
+        gLanguage = number(field(line, 1));
+        if (!field(line, 2).isEmpty()) {
+            gCalAutostart = field(line, 2) == "1";
+        }
+    }
+
+    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
+        if (!in.Next(line)) {
+            break;
+        }
+        if (DatasetFeiertag* holiday = gFeiertag[i].get()) {
+            holiday->Enabled = field(line, 1) == "1";
+            const QByteArray name = field(line, 2);
+            if (!name.isEmpty()) {
+                holiday->Name = QString::fromUtf8(name);
+            }
+        }
+    }
+
+    gNumberOfEntries = 0;
+    while (in.Next(line)) {
+        if (gNumberOfEntries >= gNumberOfMaxEntries || gNumberOfEntries >= kEntrySlots) {
+            continue; // past the limit: dropped
+        }
+        DatasetGeburtstag* entry = gDaten[gNumberOfEntries].get();
+        if (entry == nullptr) {
+            continue;
+        }
+        entry->Tag = number(field(line, 1));
+        entry->Monat = number(field(line, 2));
+        entry->Jahr = number(field(line, 3));
+        entry->Name = field(line, 4);
+        const QByteArray marker = field(line, 5);
+        entry->JaehrlichWiederkehrend = marker == "*" || marker.isEmpty();
+        entry->ZahnarztTermin = marker == "z";
+        entry->ArztTermin = marker == "m";
+        ++gNumberOfEntries;
+    }
+}
+
+void App::WritePreferencesFile() {
+    const QString folder = gmGetPreferencesFolder();
+    if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
+        return;
+    }
+    const QString path = filePath(folder, gPrefsFileName);
+    if (prefsFileUnreadable_) {
+        report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
+        return;
+    }
+    if (!QDir().mkpath(folder)) {
+        report(QStringLiteral("cannot create the folder %1; nothing saved").arg(folder));
+        return;
+    }
+
+    QList<QByteArray> lines;
+    lines << QByteArray::number(gVorwarnzeit) << QByteArray::number(gNachwarnzeit)
+          << QByteArray::number(gMainWindowX) + kTab + QByteArray::number(gCalWindowX)
+          << QByteArray::number(gMainWindowY) + kTab + QByteArray::number(gCalWindowY)
+          << QByteArray::number(gMainWindowWidth)
+          << QByteArray::number(gMainWindowHeight) + kTab + QByteArray::number(gMainWindowFontSize)
+          << QByteArray::number(gLanguage) + kTab + BoolToStr(gCalAutostart).toLatin1() + kTab +
+                 kLanguageComment;
+    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
+        const DatasetFeiertag* holiday = gFeiertag[i].get();
+        if (holiday == nullptr) {
+            continue;
+        }
+        lines << QByteArray(holiday->Enabled ? "1" : "0") + kTab + oneLine(holiday->Name.toUtf8());
+    }
+    for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
+        const DatasetGeburtstag* r = gDaten[i].get();
+        if (r == nullptr) {
+            continue;
+        }
+        const char* marker = r->JaehrlichWiederkehrend ? "*"
+                             : r->ZahnarztTermin       ? "z"
+                             : r->ArztTermin           ? "m"
+                                                       : "";
+        lines << QByteArray::number(r->Tag) + kTab + QByteArray::number(r->Monat) + kTab +
+                     QByteArray::number(r->Jahr) + kTab + oneLine(r->Name) + kTab + marker;
+    }
+
+    // The old file is replaced only once every line is written.
+    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
+    bool ok = writer->Open();
+    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
+        ok = writer->Write(lines[i] + '\n');
+    }
+    if (!ok || !writer->Commit()) {
+        report(QStringLiteral("cannot write %1 (%2); the previous file is kept")
+                   .arg(path, writer->ErrorString()));
+    }
+}

@@ -161,6 +161,10 @@ std::vector<MenuItem*> MenuBar::leafItems() const {
 
 void MenuBar::populate(QMenuBar* bar) {
     bar->clear();
+    // Menus of an earlier populate would linger as hidden children.
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        delete old;
+    }
     for (MenuItem* menu : menus_) {
         bar->addMenu(menu->createMenu(bar));
     }

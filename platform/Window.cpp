@@ -56,7 +56,9 @@ void Window::runOpen() {
     }
 }
 
-void Window::AddControlOpen(std::function<void()> open) { controlOpens_.push_back(std::move(open)); }
+void Window::AddControlOpen(std::function<void()> open) {
+    controlOpens_.push_back(std::move(open));
+}
 
 void Window::ApplyLayout(const WindowLayout& layout) {
     layoutVisible_ = layout.Visible;
@@ -102,6 +104,25 @@ int Window::chromeTop() const {
     return top;
 }
 
+void Window::AddToolbarWidget(QWidget* widget) {
+    const int contentHeight = Height();
+    if (toolbar_ == nullptr) {
+        toolbar_ = new QToolBar(this);
+        toolbar_->setMovable(false);
+        toolbar_->setFloatable(false);
+        toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        toolbar_->setIconSize(QSize(32, 32));
+        toolbar_->toggleViewAction()->setVisible(false);
+        addToolBar(Qt::TopToolBarArea, toolbar_);
+    }
+    toolbar_->addWidget(widget);
+    const int top = chromeTop();
+    if (minimumHeight() > 0) {
+        setMinimumSize(minWidth_, minHeight_ + top);
+    }
+    resize(width(), contentHeight + top);
+}
+
 void Window::SetMinimumContentSize(int width, int height) {
     minWidth_ = width;
     minHeight_ = height;
@@ -140,10 +161,18 @@ void Window::SetTitle(const QString& title) {
     }
 }
 
-int Window::Left() const { return geometry().x(); }
-int Window::Top() const { return geometry().y() + chromeTop(); }
-int Window::Width() const { return geometry().width(); }
-int Window::Height() const { return geometry().height() - chromeTop(); }
+int Window::Left() const {
+    return geometry().x();
+}
+int Window::Top() const {
+    return geometry().y() + chromeTop();
+}
+int Window::Width() const {
+    return geometry().width();
+}
+int Window::Height() const {
+    return geometry().height() - chromeTop();
+}
 
 void Window::SetLeft(int left) {
     QRect g = geometry();
@@ -196,7 +225,9 @@ void Window::AddMenuHandler(const QString& name, MenuHandler handler) {
     menuHandlers_.insert(name, std::move(handler));
 }
 
-bool Window::HasMenuHandler(const QString& name) const { return menuHandlers_.contains(name); }
+bool Window::HasMenuHandler(const QString& name) const {
+    return menuHandlers_.contains(name);
+}
 
 bool Window::CallMenuHandler(const QString& name) {
     auto it = menuHandlers_.find(name);
@@ -228,6 +259,10 @@ void Window::Close() {
     }
     runClose();
     hide();
+    // File > Close on the last window ends the program, as the close box does.
+    if (Application* app = Application::current(); app != nullptr && !app->IsQuitting()) {
+        app->windowClosedByUser();
+    }
 }
 
 void Window::runClose() {
@@ -279,6 +314,5 @@ void Window::changeEvent(QEvent* event) {
         }
     }
 }
-
 
 } // namespace platform

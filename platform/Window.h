@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 
 class QEventLoop;
+class QToolBar;
 
 namespace platform {
 
@@ -92,6 +93,11 @@ public:
     // The content area, where controls are placed with Left/Top coordinates.
     QWidget* Content() const { return content_; }
 
+    // Appends a widget to the window's toolbar (made at the first call). The toolbar lies outside the
+    // content area: the content keeps its size.
+    void AddToolbarWidget(QWidget* widget);
+    QToolBar* Toolbar() const { return toolbar_; }
+
     // Controls register their Open handlers here; they run after all controls exist.
     void AddControlOpen(std::function<void()> open);
 
@@ -141,6 +147,7 @@ private:
     QHash<QString, MenuHandler> menuHandlers_;
     std::vector<std::function<void()>> controlOpens_;
     QEventLoop* modalLoop_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     bool layoutVisible_ = true;
     bool opened_ = false;
     bool closed_ = false;

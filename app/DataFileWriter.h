@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is renamed
+// over the old file only when every byte was written. Until then, and after any failure, the old
+// file stays as it was.
+class DataFileWriter {
+public:
+    explicit DataFileWriter(const QString& path);
+    virtual ~DataFileWriter();
+    DataFileWriter(const DataFileWriter&) = delete;
+    DataFileWriter& operator=(const DataFileWriter&) = delete;
+
+    bool Open();
+    // False from the first failed write on; later writes do nothing.
+    bool Write(const QByteArray& bytes);
+    // Renames the temporary file over the old one; false (and the old file untouched) after any failure.
+    bool Commit();
+    QString ErrorString() const;
+
+    using Factory = std::function<std::unique_ptr<DataFileWriter>(const QString& path)>;
+    // The writer the data file uses; tests put in one that fails part way. An empty factory restores
+    // the plain writer.
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<DataFileWriter> Make(const QString& path);
+
+protected:
+    // Writes to the temporary file; returns the number of bytes written or -1.
+    virtual qint64 WriteBytes(QSaveFile& file, const QByteArray& bytes);
+
+private:
+    QSaveFile file_;
+    bool failed_ = false;
+    QString error_;
+};

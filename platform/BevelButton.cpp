@@ -1,0 +1,29 @@
+#include "platform/BevelButton.h"
+
+#include <QPixmap>
+
+namespace platform {
+
+BevelButton::BevelButton(QWidget* parent) : QToolButton(parent), Control(this) {
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setIconSize(QSize(32, 32));
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (Action) {
+            Action();
+        }
+    });
+}
+
+void BevelButton::SetCaption(const QString& caption) {
+    if (caption != text()) {
+        setText(caption);
+        setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    }
+}
+
+void BevelButton::SetIcon(const QImage& image) {
+    setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+}
+
+} // namespace platform

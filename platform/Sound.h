@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSoundEffect;
+
+namespace platform {
+
+class Sound;
+using SoundPtr = std::shared_ptr<Sound>;
+
+// A WAV sound. Whether it can be loaded is decided when it is opened (the file is a RIFF/WAVE file);
+// the audio output starts only at the first Play, so opening a sound costs no start-up time.
+// A Sound must be released before the QApplication goes.
+class Sound {
+public:
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // None when the file is missing or is no RIFF/WAVE file.
+    static SoundPtr Open(const QString& path);
+
+    void Play();
+    QString Path() const { return path_; }
+
+    // Plays of all sounds since the last reset, whether or not audio output is on; for tests.
+    static int PlayCount();
+    static void ResetPlayCount();
+    // Whether Play reaches the audio output (on unless switched off, as tests do).
+    static void SetOutputEnabled(bool enabled);
+    static bool OutputEnabled();
+
+private:
+    explicit Sound(QString path);
+
+    QString path_;
+    std::unique_ptr<QSoundEffect> effect_;
+};
+
+} // namespace platform

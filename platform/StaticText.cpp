@@ -1,0 +1,107 @@
+#include "platform/StaticText.h"
+
+#include <QApplication>
+
+namespace platform {
+
+StaticText::StaticText(QWidget* parent) : QLabel(parent), Control(this) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, textColor_);
+    setPalette(p);
+}
+
+void StaticText::SetText(const QString& text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = text;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setText(shown);
+}
+
+void StaticText::SetTextAlign(int align) {
+    if (align == textAlign_) {
+        return;
+    }
+    textAlign_ = align;
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (align == 1) {
+        horizontal = Qt::AlignHCenter;
+    } else if (align == 2) {
+        horizontal = Qt::AlignRight;
+    }
+    setAlignment(horizontal | Qt::AlignTop);
+}
+
+void StaticText::SetTextColor(const QColor& colour) {
+    if (colour == textColor_) {
+        return;
+    }
+    textColor_ = colour;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, colour.lighter(150));
+    setPalette(p);
+}
+
+void StaticText::SetTextFont(const QString& family) {
+    if (family != textFont_) {
+        textFont_ = family;
+        applyFont();
+    }
+}
+
+void StaticText::SetTextSize(int size) {
+    if (size != textSize_) {
+        textSize_ = size;
+        applyFont();
+    }
+}
+
+void StaticText::SetBold(bool bold) {
+    if (bold != bold_) {
+        bold_ = bold;
+        applyFont();
+    }
+}
+
+void StaticText::SetItalic(bool italic) {
+    if (italic != italic_) {
+        italic_ = italic;
+        applyFont();
+    }
+}
+
+void StaticText::SetUnderline(bool underline) {
+    if (underline != underline_) {
+        underline_ = underline;
+        applyFont();
+    }
+}
+
+void StaticText::SetMultiline(bool multiline) {
+    if (multiline != multiline_) {
+        multiline_ = multiline;
+        setWordWrap(multiline);
+    }
+}
+
+void StaticText::applyFont() {
+    QFont f = QApplication::font();
+    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
+        f.setFamily(textFont_);
+    }
+    if (textSize_ > 0) {
+        f.setPixelSize(textSize_);
+    }
+    f.setBold(bold_);
+    f.setItalic(italic_);
+    f.setUnderline(underline_);
+    setFont(f);
+}
+
+} // namespace platform

@@ -1,0 +1,503 @@
+#include "app/DataFileWriter.h"
+#include "support/AppHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using testsupport::AppHarness;
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+const QString kFileName = QStringLiteral("DatrovaPrefsDataFile");
+const QByteArray kSettings = "14\n7\n220\t100\n180\t120\n500\n190\t12\n2\t1\t// language / cal-autostart\n";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray fixture(const char* name) {
+    return readFile(QStringLiteral(DATROVIX_TEST_FIXTURES "/") + name);
+}
+
+// The settings and holiday lines of the worked example: German names, as the program writes them for
+// language 2.
+QByteArray exampleHead() {
+    const QList<QByteArray> lines = fixture("WorkedExample.prefs").split('\n');
+    return lines.mid(0, 42).join('\n') + '\n';
+}
+
+QByteArray holidayLines(int count = 35) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "1\tH" + QByteArray::number(i) + '\n';
+    }
+    return lines;
+}
+
+// The application as the program starts it (without the main window, whose geometry is not the
+// subject here), with `bytes` as its data file.
+std::unique_ptr<AppHarness> startWith(const QByteArray& bytes) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    auto harness = std::make_unique<AppHarness>(options);
+    writeFile(harness->config().filePath(kFileName), bytes);
+    harness->open();
+    return harness;
+}
+
+std::unique_ptr<AppHarness> startWithoutFile() {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    auto harness = std::make_unique<AppHarness>(options);
+    harness->open();
+    return harness;
+}
+
+// The file the program leaves at quit.
+QByteArray quitAndRead(AppHarness& harness) {
+    harness.quit();
+    return readFile(harness.config().filePath(kFileName));
+}
+
+int enabledHolidays(const App& a) {
+    int count = 0;
+    for (int i = 0; i < 35; ++i) {
+        count += a.gFeiertag[i]->Enabled ? 1 : 0;
+    }
+    return count;
+}
+
+struct Flags {
+    bool yearly, dentist, other;
+};
+
+void expectFlags(const DatasetGeburtstag& entry, Flags flags) {
+    EXPECT_EQ(entry.JaehrlichWiederkehrend, flags.yearly);
+    EXPECT_EQ(entry.ZahnarztTermin, flags.dentist);
+    EXPECT_EQ(entry.ArztTermin, flags.other);
+}
+
+} // namespace
+
+TEST(DataFile, WorkedExampleReadsAndWritesBackTheSameBytes) {
+    const QByteArray original = fixture("WorkedExample.prefs");
+    ASSERT_FALSE(original.isEmpty());
+    auto harness = startWith(original);
+    const App& a = harness->app();
+    EXPECT_EQ(a.gVorwarnzeit, 14);
+    EXPECT_EQ(a.gNachwarnzeit, 7);
+    EXPECT_EQ(a.gMainWindowX, 220);
+    EXPECT_EQ(a.gCalWindowX, 100);
+    EXPECT_EQ(a.gMainWindowY, 180);
+    EXPECT_EQ(a.gCalWindowY, 120);
+    EXPECT_EQ(a.gMainWindowWidth, 500);
+    EXPECT_EQ(a.gMainWindowHeight, 190);
+    EXPECT_EQ(a.gMainWindowFontSize, 12);
+    EXPECT_EQ(a.gLanguage, 2);
+    EXPECT_TRUE(a.gCalAutostart);
+    EXPECT_EQ(enabledHolidays(a), 33);
+    EXPECT_FALSE(a.gFeiertag[5]->Enabled);
+    EXPECT_FALSE(a.gFeiertag[25]->Enabled);
+    ASSERT_EQ(a.gNumberOfEntries, 3);
+    EXPECT_EQ(a.gDaten[0]->Name, QByteArray("Oma"));
+    EXPECT_EQ(a.gDaten[0]->Tag, 24);
+    EXPECT_EQ(a.gDaten[0]->Monat, 12);
+    EXPECT_EQ(a.gDaten[0]->Jahr, 1950);
+    expectFlags(*a.gDaten[0], {true, false, false});
+    expectFlags(*a.gDaten[1], {false, true, false});
+    expectFlags(*a.gDaten[2], {false, false, true});
+    EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
+
+    // The holiday names in the file are the ones set anew for the language, German here.
+    EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
+}
+
+TEST(DataFile, WorkedExampleInEveryLineEndReadsTheSame) {
+    const QByteArray lf = fixture("WorkedExample.prefs");
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace('\n', '\r');
+    QByteArray noFinalEnd = lf;
+    noFinalEnd.chop(1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"CRLF", crlf}, {"CR", cr}, {"no line end after the last line", noFinalEnd}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startWith(c.bytes);
+        const App& a = harness->app();
+        EXPECT_TRUE(a.gCalAutostart);
+        EXPECT_EQ(enabledHolidays(a), 33);
+        ASSERT_EQ(a.gNumberOfEntries, 3);
+        expectFlags(*a.gDaten[1], {false, true, false});
+        expectFlags(*a.gDaten[2], {false, false, true});
+        EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
+        // Written back with LF.
+        EXPECT_EQ(quitAndRead(*harness).toStdString(), lf.toStdString());
+    }
+}
+
+TEST(DataFile, ReaderEdgeCases) {
+    QByteArray entries401;
+    for (int i = 1; i <= 401; ++i) {
+        entries401 += QByteArray::number(i) + "\t1\t2000\tN" + QByteArray::number(i) + "\t*\n";
+    }
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::function<void(const App&)> check;
+    } cases[] = {
+        {"empty file", "",
+         [](const App& a) {
+             EXPECT_EQ(a.gVorwarnzeit, 20);
+             EXPECT_EQ(a.gMainWindowX, 200);
+             EXPECT_EQ(a.gLanguage, 2);
+             EXPECT_EQ(enabledHolidays(a), 35);
+             EXPECT_EQ(a.gNumberOfEntries, 0);
+         }},
+        {"three lines, line 3 without its second field", "14\n7\n250\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gVorwarnzeit, 14);
+             EXPECT_EQ(a.gNachwarnzeit, 7);
+             EXPECT_EQ(a.gMainWindowX, 250);
+             EXPECT_EQ(a.gCalWindowX, 100);
+             EXPECT_EQ(a.gMainWindowY, 160);
+             EXPECT_EQ(a.gMainWindowWidth, 500);
+             EXPECT_EQ(enabledHolidays(a), 35);
+             EXPECT_EQ(a.gNumberOfEntries, 0);
+         }},
+        {"exactly seven lines", kSettings,
+         [](const App& a) {
+             EXPECT_EQ(a.gMainWindowHeight, 190);
+             EXPECT_TRUE(a.gCalAutostart);
+             EXPECT_EQ(enabledHolidays(a), 35);
+             EXPECT_EQ(a.gNumberOfEntries, 0);
+         }},
+        {"font size 48", "1\n2\n3\n4\n5\n190\t48\n",
+         [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 48); }},
+        {"font size 6", "1\n2\n3\n4\n5\n190\t6\n", [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 6); }},
+        {"font size 49", "1\n2\n3\n4\n5\n190\t49\n",
+         [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 12); }},
+        {"font size 5", "1\n2\n3\n4\n5\n190\t5\n",
+         [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 12); }},
+        {"font size not a number", "1\n2\n3\n4\n5\n190\tbig\n",
+         [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 12); }},
+        {"font size beyond int32", "1\n2\n3\n4\n5\n190\t4294967336\n",
+         [](const App& a) { EXPECT_EQ(a.gMainWindowFontSize, 12); }},
+        {"font size absent", "1\n2\n3\n4\n5\n190\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gMainWindowHeight, 190);
+             EXPECT_EQ(a.gMainWindowFontSize, 12);
+         }},
+        {"language 3, autostart off", "1\n2\n3\n4\n5\n6\n3\t0\t// language / cal-autostart\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gLanguage, 3);
+             EXPECT_FALSE(a.gCalAutostart);
+         }},
+        {"language alone", "1\n2\n3\n4\n5\n6\n1\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gLanguage, 1);
+             EXPECT_FALSE(a.gCalAutostart);
+         }},
+        {"autostart other than 1", "1\n2\n3\n4\n5\n6\n2\tyes\n",
+         [](const App& a) { EXPECT_FALSE(a.gCalAutostart); }},
+        {"negative positions", "1\n2\n-30\t-5\n-1\t-2147483648\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gMainWindowX, -30);
+             EXPECT_EQ(a.gCalWindowX, -5);
+             EXPECT_EQ(a.gMainWindowY, -1);
+             EXPECT_EQ(a.gCalWindowY, kMin);
+         }},
+        {"numbers beyond int32 saturate", "99999999999\n-99999999999\n1e300\t-1e300\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gVorwarnzeit, kMax);
+             EXPECT_EQ(a.gNachwarnzeit, kMin);
+             EXPECT_EQ(a.gMainWindowX, kMax);
+             EXPECT_EQ(a.gCalWindowX, kMin);
+         }},
+        {"holiday flags other than 1 and names missing",
+         kSettings + "0\tA\nyes\tB\n\tC\n1\n1\t\n" + holidayLines(30),
+         [](const App& a) {
+             EXPECT_FALSE(a.gFeiertag[0]->Enabled);
+             EXPECT_FALSE(a.gFeiertag[1]->Enabled);
+             EXPECT_FALSE(a.gFeiertag[2]->Enabled);
+             EXPECT_TRUE(a.gFeiertag[3]->Enabled);
+             EXPECT_TRUE(a.gFeiertag[4]->Enabled);
+             EXPECT_EQ(enabledHolidays(a), 32);
+             EXPECT_EQ(a.gNumberOfEntries, 0);
+             // Names read from the file do not outlive start-up: the language's names replace them.
+             EXPECT_EQ(a.gFeiertag[0]->Name, QStringLiteral("Neujahr"));
+         }},
+        {"short holiday part", kSettings + "0\tA\n0\tB\n",
+         [](const App& a) {
+             EXPECT_EQ(enabledHolidays(a), 33);
+             EXPECT_EQ(a.gNumberOfEntries, 0);
+         }},
+        {"markers",
+         kSettings + holidayLines() +
+             "1\t1\t1\ta\t*\n2\t2\t2\tb\tz\n3\t3\t3\tc\tm\n4\t4\t4\td\t\n5\t5\t5\te\n"
+             "6\t6\t6\tf\tx\n7\t7\t7\tg\tZ\n",
+         [](const App& a) {
+             ASSERT_EQ(a.gNumberOfEntries, 7);
+             expectFlags(*a.gDaten[0], {true, false, false});
+             expectFlags(*a.gDaten[1], {false, true, false});
+             expectFlags(*a.gDaten[2], {false, false, true});
+             expectFlags(*a.gDaten[3], {true, false, false});
+             expectFlags(*a.gDaten[4], {true, false, false});
+             expectFlags(*a.gDaten[5], {false, false, false});
+             expectFlags(*a.gDaten[6], {false, false, false});
+         }},
+        {"empty line and short lines among the entries",
+         kSettings + holidayLines() + "1\t2\t3\tA\tz\n\n5\t6\n9\n",
+         [](const App& a) {
+             ASSERT_EQ(a.gNumberOfEntries, 4);
+             const DatasetGeburtstag& empty = *a.gDaten[1];
+             EXPECT_EQ(empty.Tag, 0);
+             EXPECT_EQ(empty.Monat, 0);
+             EXPECT_EQ(empty.Jahr, 0);
+             EXPECT_TRUE(empty.Name.isEmpty());
+             expectFlags(empty, {true, false, false});
+             EXPECT_EQ(a.gDaten[2]->Tag, 5);
+             EXPECT_EQ(a.gDaten[2]->Monat, 6);
+             EXPECT_EQ(a.gDaten[2]->Jahr, 0);
+             EXPECT_EQ(a.gDaten[3]->Tag, 9);
+             expectFlags(*a.gDaten[3], {true, false, false});
+         }},
+        {"401 entry lines", kSettings + holidayLines() + entries401,
+         [](const App& a) {
+             ASSERT_EQ(a.gNumberOfEntries, 400);
+             EXPECT_EQ(a.gDaten[399]->Name, QByteArray("N400"));
+             EXPECT_TRUE(a.gDaten[400]->Name.isEmpty());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startWith(c.file);
+        c.check(harness->app());
+    }
+}
+
+// What an entry line becomes after one start and quit.
+TEST(DataFile, EntryLinesAsWrittenBack) {
+    QByteArray entries401;
+    QByteArray first400;
+    for (int i = 1; i <= 401; ++i) {
+        const QByteArray line = QByteArray::number(i) + "\t1\t2000\tN\tm\n";
+        entries401 += line;
+        if (i <= 400) {
+            first400 += line;
+        }
+    }
+    const struct {
+        const char* what;
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {"the three markers", "1\t2\t3\ta\t*\n2\t3\t4\tb\tz\n3\t4\t5\tc\tm\n",
+         "1\t2\t3\ta\t*\n2\t3\t4\tb\tz\n3\t4\t5\tc\tm\n"},
+        {"empty name", "24\t12\t1950\t\t*\n", "24\t12\t1950\t\t*\n"},
+        {"unknown marker becomes the empty one", "1\t2\t3\ta\tx\n", "1\t2\t3\ta\t\n"},
+        {"empty and absent marker become yearly", "1\t2\t3\ta\t\n1\t2\t3\ta\n",
+         "1\t2\t3\ta\t*\n1\t2\t3\ta\t*\n"},
+        {"short line and empty line", "5\t6\n\n", "5\t6\t0\t\t*\n0\t0\t0\t\t*\n"},
+        {"negative and saturated numbers", "-3\t-4\t99999999999\ta\tz\n", "-3\t-4\t2147483647\ta\tz\n"},
+        {"a TAB in the name cuts it on reading", "1\t2\t3\tfirst\tsecond\tz\n", "1\t2\t3\tfirst\t\n"},
+        {"401 lines keep 400", entries401, first400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray head = exampleHead();
+        auto harness = startWith(head + c.in);
+        EXPECT_EQ(quitAndRead(*harness).toStdString(), (head + c.out).toStdString());
+    }
+}
+
+TEST(DataFile, NamesPassAsBytes) {
+    const QByteArray names[] = {
+        "M\xc3\xbcller",                 // UTF-8
+        "M\xfcller \xff\xfe",            // Latin-1, not UTF-8
+        "\xc3",                          // a cut UTF-8 sequence
+        "\xe2\x82\xac \xf0\x9f\x8e\x82", // euro sign and a four-byte character
+        "\x80\x81\x9f\xa0",
+    };
+    QByteArray lines;
+    for (const QByteArray& name : names) {
+        lines += "1\t1\t2000\t" + name + "\t*\n";
+    }
+    const QByteArray original = exampleHead() + lines;
+    auto harness = startWith(original);
+    const App& a = harness->app();
+    ASSERT_EQ(a.gNumberOfEntries, static_cast<int>(std::size(names)));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        EXPECT_EQ(a.gDaten[i]->Name, names[i]) << i;
+    }
+    EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
+}
+
+TEST(DataFile, WriterKeepsEveryNameOnItsLine) {
+    auto harness = startWithoutFile();
+    App& a = harness->app();
+    a.gDaten[0]->Name = "a\tb\rc\nd";
+    a.gDaten[0]->Tag = 1;
+    a.gDaten[0]->Monat = 2;
+    a.gDaten[0]->Jahr = 3;
+    a.gDaten[0]->ZahnarztTermin = true;
+    a.gDaten[1]->Name = "next";
+    a.gDaten[1]->ArztTermin = true;
+    a.gNumberOfEntries = 2;
+    const QByteArray written = quitAndRead(*harness);
+    EXPECT_TRUE(written.endsWith("1\t2\t3\ta b c d\tz\n0\t0\t0\tnext\tm\n")) << written.toStdString();
+
+    auto again = startWith(written);
+    ASSERT_EQ(again->app().gNumberOfEntries, 2);
+    EXPECT_EQ(again->app().gDaten[0]->Name, QByteArray("a b c d"));
+    expectFlags(*again->app().gDaten[0], {false, true, false});
+}
+
+TEST(DataFile, NoFileGivesDefaultsAndQuitWritesThem) {
+    auto harness = startWithoutFile();
+    const App& a = harness->app();
+    EXPECT_EQ(a.gVorwarnzeit, 20);
+    EXPECT_EQ(a.gNumberOfEntries, 0);
+    EXPECT_EQ(enabledHolidays(a), 35);
+    const QByteArray written = quitAndRead(*harness);
+    const QList<QByteArray> lines = written.split('\n');
+    ASSERT_EQ(lines.size(), 43); // 42 lines and the empty rest after the last line end
+    EXPECT_EQ(lines[0], "20");
+    EXPECT_EQ(lines[1], "20");
+    EXPECT_EQ(lines[2], "200\t100");
+    EXPECT_EQ(lines[3], "160\t120");
+    EXPECT_EQ(lines[4], "500");
+    EXPECT_EQ(lines[5], "190\t12");
+    EXPECT_EQ(lines[6], "2\t0\t// language / cal-autostart");
+    for (int i = 7; i < 42; ++i) {
+        EXPECT_TRUE(lines[i].startsWith("1\t")) << i;
+    }
+    EXPECT_TRUE(lines[42].isEmpty());
+}
+
+TEST(DataFile, MissingFolderIsCreated) {
+    auto harness = startWithoutFile();
+    const QString folder = harness->config().path() + QStringLiteral("/new/config");
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+    harness->app().gVorwarnzeit = 33;
+    harness->quit();
+    EXPECT_TRUE(readFile(folder + u'/' + kFileName).startsWith("33\n20\n"));
+}
+
+namespace {
+
+// Writes the first `budget` bytes, then fails, as a full disk would.
+class FailingWriter : public DataFileWriter {
+public:
+    FailingWriter(const QString& path, qint64 budget) : DataFileWriter(path), budget_(budget) {}
+
+protected:
+    qint64 WriteBytes(QSaveFile& file, const QByteArray& bytes) override {
+        const qint64 allowed = std::min<qint64>(budget_, bytes.size());
+        const qint64 written = allowed > 0 ? file.write(bytes.left(allowed)) : 0;
+        budget_ -= std::max<qint64>(written, 0);
+        return written == bytes.size() ? written : -1;
+    }
+
+private:
+    qint64 budget_;
+};
+
+struct WriterFactoryReset {
+    ~WriterFactoryReset() { DataFileWriter::SetFactory({}); }
+};
+
+} // namespace
+
+TEST(DataFile, WriteFailingPartWayKeepsTheOldFile) {
+    const QByteArray original = fixture("WorkedExample.prefs");
+    WriterFactoryReset reset;
+    for (const qint64 budget : {qint64(0), qint64(1), qint64(40), original.size() - 1}) {
+        SCOPED_TRACE(budget);
+        auto harness = startWith(original);
+        harness->app().gVorwarnzeit = 99; // the new file would differ
+        DataFileWriter::SetFactory(
+            [budget](const QString& path) { return std::make_unique<FailingWriter>(path, budget); });
+        testing::internal::CaptureStderr();
+        harness->quit();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readFile(harness->config().filePath(kFileName)), original);
+        EXPECT_NE(err.find("previous file is kept"), std::string::npos) << err;
+        // No temporary file is left behind.
+        EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{kFileName});
+        DataFileWriter::SetFactory({});
+    }
+}
+
+TEST(DataFile, WriteThatSucceedsReplacesTheFile) {
+    WriterFactoryReset reset;
+    const QByteArray original = fixture("WorkedExample.prefs");
+    auto harness = startWith(original);
+    harness->app().gVorwarnzeit = 99;
+    // Enough room for the whole file: the writer itself is not what fails.
+    DataFileWriter::SetFactory(
+        [](const QString& path) { return std::make_unique<FailingWriter>(path, 1 << 20); });
+    const QByteArray written = quitAndRead(*harness);
+    EXPECT_TRUE(written.startsWith("99\n7\n"));
+    EXPECT_EQ(written.mid(3), original.mid(3));
+}
+
+TEST(DataFile, UnreadableFileIsLeftUntouched) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString path = harness.config().filePath(kFileName);
+    ASSERT_TRUE(QDir().mkdir(path)); // a folder where the file should be
+    writeFile(path + QStringLiteral("/inside"), "keep");
+    testing::internal::CaptureStderr();
+    harness.open();
+    EXPECT_EQ(harness.app().gVorwarnzeit, 20);
+    harness.app().gVorwarnzeit = 5;
+    harness.quit();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(readFile(path + QStringLiteral("/inside")), QByteArray("keep"));
+    EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+}
+
+TEST(DataFile, DataWortFields) {
+    auto harness = startWithoutFile();
+    const App& a = harness->app();
+    const QString tab = QStringLiteral("\t");
+    const struct {
+        const char* text;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"a\tb\tc", 1, "a"}, {"a\tb\tc", 2, "b"}, {"a\tb\tc", 3, "c"}, {"a\tb\tc", 4, ""}, {"a\tb\tc", 0, ""},
+        {"a\tb\tc", -1, ""}, {"\tb", 1, ""},      {"\tb", 2, "b"},     {"a\t", 2, ""},     {"", 1, ""},
+        {"abc", 1, "abc"},   {"a\t\tc", 2, ""},   {"a\t\tc", 3, "c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " field " + std::to_string(c.n));
+        EXPECT_EQ(a.DataWort(QString::fromUtf8(c.text), c.n, tab), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(a.BoolToStr(true), QStringLiteral("1"));
+    EXPECT_EQ(a.BoolToStr(false), QStringLiteral("0"));
+}

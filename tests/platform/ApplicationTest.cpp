@@ -1,0 +1,249 @@
+#include "platform/Application.h"
+#include "platform/Menu.h"
+#include "platform/Window.h"
+
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+void note(const std::string& what) {
+    if (gLog != nullptr) {
+        gLog->push_back(what);
+    }
+}
+
+class RecordingApp : public platform::Application {
+public:
+    int opens = 0;
+    int closes = 0;
+    int enables = 0;
+    int valueSetInOpen = 0;
+
+protected:
+    void Event_Open() override {
+        ++opens;
+        valueSetInOpen = 42;
+        note("app.open");
+    }
+    void Event_Close() override {
+        ++closes;
+        note("app.close");
+    }
+    void Event_EnableMenuItems() override { ++enables; }
+};
+
+class NamedWindow : public platform::Window {
+public:
+    std::string name = "w";
+    int order = 0;
+    int closes = 0;
+    int sawValueInOpen = -1;
+    bool visibleByLayout = false;
+
+    int QuitOrder() const override { return order; }
+    void Event_Open() override {
+        if (auto* app = dynamic_cast<RecordingApp*>(platform::Application::current())) {
+            sawValueInOpen = app->valueSetInOpen;
+        }
+        note(name + ".open");
+    }
+    void Event_Close() override {
+        ++closes;
+        note(name + ".close");
+    }
+
+protected:
+    platform::WindowLayout StoredLayout() const override {
+        platform::WindowLayout layout;
+        layout.Width = 300;
+        layout.Height = 120;
+        layout.Visible = visibleByLayout;
+        return layout;
+    }
+};
+
+class VisibleWindow : public NamedWindow {
+public:
+    VisibleWindow() { visibleByLayout = true; }
+    static VisibleWindow* instance() { return platform::SingleWindow<VisibleWindow>::instance(); }
+    static VisibleWindow* existing() { return platform::SingleWindow<VisibleWindow>::existing(); }
+};
+
+class HiddenWindow : public NamedWindow {
+public:
+    static HiddenWindow* instance() { return platform::SingleWindow<HiddenWindow>::instance(); }
+    static HiddenWindow* existing() { return platform::SingleWindow<HiddenWindow>::existing(); }
+};
+
+class LogScope {
+public:
+    LogScope() { gLog = &log; }
+    ~LogScope() {
+        gLog = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST(Application, WindowsMadeBeforeOpenWaitForTheApplicationsOpen) {
+    LogScope scope;
+    RecordingApp app;
+    VisibleWindow* w = VisibleWindow::instance();
+    w->name = "main";
+    EXPECT_FALSE(w->IsOpened());
+    EXPECT_FALSE(w->Visible());
+    app.Open();
+    EXPECT_EQ(w->sawValueInOpen, 42);
+    EXPECT_TRUE(w->Visible()); // its layout makes it visible once Open has run
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "main.open"}));
+    w->Close();
+}
+
+TEST(Application, AccessorMakesOneInstanceAndANewOneAfterClose) {
+    LogScope scope;
+    RecordingApp app;
+    app.Open();
+    HiddenWindow* first = HiddenWindow::instance();
+    EXPECT_FALSE(first->Visible()); // created invisible until a caller shows it
+    EXPECT_EQ(HiddenWindow::instance(), first);
+    first->Close();
+    EXPECT_EQ(HiddenWindow::existing(), nullptr);
+    HiddenWindow* second = HiddenWindow::instance();
+    EXPECT_TRUE(second->IsOpened());
+    EXPECT_EQ(std::count(scope.log.begin(), scope.log.end(), "w.open"), 2);
+    second->Close();
+}
+
+TEST(Application, QuitClosesWindowsInOrderBeforeTheApplicationCloses) {
+    LogScope scope;
+    RecordingApp app;
+    app.Open();
+    HiddenWindow* prefs = HiddenWindow::instance();
+    prefs->name = "prefs";
+    prefs->order = -1;
+    VisibleWindow* main = VisibleWindow::instance();
+    main->name = "main";
+    main->order = 1;
+    main->Show(); // main is in front; the order must still put it last
+    app.Quit();
+    app.Quit(); // runs once
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "w.open", "prefs.close",
+                                                   "main.close", "app.close"}));
+    EXPECT_EQ(app.closes, 1);
+    EXPECT_TRUE(app.HasQuit());
+    // While quitting nothing new is created.
+    EXPECT_EQ(HiddenWindow::instance(), nullptr);
+}
+
+TEST(Application, SigtermGoesThroughTheQuitRoutine) {
+    LogScope scope;
+    RecordingApp app;
+    app.InstallSignalHandlers();
+    app.Open();
+    VisibleWindow* main = VisibleWindow::instance();
+    main->name = "main";
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    const int code = app.Run();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(app.closes, 1);
+    EXPECT_EQ(scope.log.back(), "app.close");
+    EXPECT_EQ(scope.log[scope.log.size() - 2], "main.close");
+}
+
+TEST(Application, QuitDuringAModalDialogCancelsItFirst) {
+    LogScope scope;
+    RecordingApp app;
+    app.Open();
+    HiddenWindow* dialog = HiddenWindow::instance();
+    dialog->name = "dialog";
+    bool returned = false;
+    QTimer::singleShot(0, &app, [&app] { app.Quit(); });
+    dialog->ShowModal();
+    returned = true;
+    // The code after ShowModal ran before the windows closed and the app saved.
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(app.closes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.closes, 1);
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "dialog.close", "app.close"}));
+}
+
+TEST(Application, ClosingTheLastWindowQuits) {
+    LogScope scope;
+    RecordingApp app;
+    app.Open();
+    VisibleWindow* main = VisibleWindow::instance();
+    main->name = "main";
+    main->close(); // the close box
+    QCoreApplication::processEvents(); // also destroys the closed window
+    EXPECT_EQ(app.closes, 1);
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "main.close", "app.close"}));
+}
+
+TEST(Application, ExceptionsInHandlersDoNotEscape) {
+    RecordingApp app;
+    app.Open();
+    app.AddMenuHandler(QStringLiteral("Boom"), []() -> bool { throw std::runtime_error("boom"); });
+    EXPECT_NO_THROW(app.HandleMenuCommand(QStringLiteral("Boom")));
+}
+
+TEST(Application, MenuCommandGoesToTheFrontWindowFirst) {
+    LogScope scope;
+    RecordingApp app;
+    app.Open();
+    int appCalls = 0;
+    int windowCalls = 0;
+    app.AddMenuHandler(QStringLiteral("Cmd"), [&] {
+        ++appCalls;
+        return false;
+    });
+    EXPECT_FALSE(app.HandleMenuCommand(QStringLiteral("Cmd")));
+    EXPECT_EQ(appCalls, 1);
+    VisibleWindow* w = VisibleWindow::instance();
+    w->AddMenuHandler(QStringLiteral("Cmd"), [&] {
+        ++windowCalls;
+        return true;
+    });
+    w->Show();
+    EXPECT_TRUE(app.HandleMenuCommand(QStringLiteral("Cmd")));
+    EXPECT_EQ(windowCalls, 1);
+    EXPECT_EQ(appCalls, 1);
+    w->Close();
+}
+
+TEST(Window, ContentGeometryReadsBackWhatWasWritten) {
+    RecordingApp app;
+    app.Open();
+    platform::MenuBar bar;
+    auto* file = new platform::MenuItem(platform::MenuItem::Kind::Menu);
+    file->Name = QStringLiteral("FileMenu");
+    file->SetText(QStringLiteral("File"));
+    bar.Append(file);
+    VisibleWindow* w = VisibleWindow::instance();
+    w->SetMenuBar(&bar);
+    const struct {
+        int left, top, width, height;
+    } cases[] = {{200, 160, 500, 190}, {0, 0, 250, 64}, {37, 411, 777, 333}};
+    for (const auto& c : cases) {
+        w->SetLeft(c.left);
+        w->SetTop(c.top);
+        w->SetWidth(c.width);
+        w->SetHeight(c.height);
+        EXPECT_EQ(w->Left(), c.left);
+        EXPECT_EQ(w->Top(), c.top);
+        EXPECT_EQ(w->Width(), c.width);
+        EXPECT_EQ(w->Height(), c.height);
+        EXPECT_EQ(w->Content()->height(), c.height);
+    }
+    w->Close();
+}

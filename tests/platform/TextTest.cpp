@@ -1,0 +1,104 @@
+#include "platform/Text.h"
+#include "platform/Date.h"
+#include "platform/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(Val, ReadsTheLongestNumberPrefix) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"", 0},         {"abc", 0},         {"12", 12},
+        {"  12abc", 12}, {"-7", -7},         {"+3", 3},
+        {"3.25", 3.25},  {".5", 0.5},        {"1e3", 1000},
+        {"1e", 1},       {"2.5E-1x", 0.25},  {"&H1F", 31},
+        {"&hff", 255},   {"&HFFFFFFFF", -1}, {"007", 7},
+        {"1.2.3", 1.2},  {"-", 0},           {"99999999999", 99999999999.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(platform::Val(QString::fromLatin1(c.text)), c.value);
+    }
+}
+
+TEST(Val, Int32ConversionTruncatesAndSaturates) {
+    EXPECT_EQ(platform::ToInt32(7.9), 7);
+    EXPECT_EQ(platform::ToInt32(-7.9), -7);
+    EXPECT_EQ(platform::ToInt32(1e12), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(platform::ToInt32(-1e12), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(platform::ToInt32(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(platform::ToInt32(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(platform::SaturateInt32(std::numeric_limits<std::int64_t>::min()),
+              std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(Text, NthFieldCountsFromOne) {
+    const QString line = QStringLiteral("1\t2\t\tname");
+    const QString tab = QStringLiteral("\t");
+    EXPECT_EQ(platform::NthField(line, tab, 1), "1");
+    EXPECT_EQ(platform::NthField(line, tab, 3), "");
+    EXPECT_EQ(platform::NthField(line, tab, 4), "name");
+    EXPECT_EQ(platform::NthField(line, tab, 5), "");
+    EXPECT_EQ(platform::NthField(line, tab, 0), "");
+    EXPECT_EQ(platform::CountFields(line, tab), 4);
+    EXPECT_EQ(platform::CountFields(QString(), tab), 0);
+}
+
+TEST(Text, NamesDecodeAsUtf8OrOneCharacterPerByte) {
+    EXPECT_EQ(platform::DecodeName(QByteArray("M\xc3\xbcller")), QString::fromUtf8("Müller"));
+    EXPECT_EQ(platform::DecodeName(QByteArray("M\xfcller")), QString::fromLatin1("M\xfcller"));
+}
+
+TEST(Date, ShortTextFormatsAnyTriple) {
+    const struct {
+        int d, m, y;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {15, 3, 2024, "dd.MM.yy", "15.03.2024"},  {31, 4, 2024, "d/M/yyyy", "31/4/2024"},
+        {1, 1, 0, "dd.MM.yyyy", "01.01.0000"},    {5, 12, 1999, "M/d/yy", "12/5/1999"},
+        {7, 8, 2026, "yyyy-MM-dd", "2026-08-07"}, {3, 2, 2020, "d 'de' M", "3 de 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(platform::FormatShortDate(c.d, c.m, c.y, QString::fromLatin1(c.pattern)),
+                  QString::fromLatin1(c.text));
+    }
+}
+
+TEST(Date, TodayComesFromTheSettableClock) {
+    platform::Date::SetToday(QDate(2030, 12, 31));
+    const platform::Date today;
+    EXPECT_EQ(today.Day, 31);
+    EXPECT_EQ(today.Month, 12);
+    EXPECT_EQ(today.Year, 2030);
+    platform::Date::SetClock({});
+    EXPECT_EQ(platform::Date().Year, QDate::currentDate().year());
+}
+
+TEST(Timer, SingleShotFiresOnceAndRepeatingKeepsGoing) {
+    platform::Timer once;
+    int fired = 0;
+    once.Action = [&] { ++fired; };
+    once.SetMode(1);
+    once.SetPeriod(200000);
+    EXPECT_TRUE(once.IsRunning());
+    once.Fire();
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(once.IsRunning());
+    EXPECT_EQ(once.Mode(), 0);
+
+    platform::Timer repeating;
+    int ticks = 0;
+    repeating.Action = [&] { ++ticks; };
+    repeating.SetMode(2);
+    repeating.SetPeriod(200000);
+    repeating.Fire();
+    repeating.Fire();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(repeating.IsRunning());
+}
