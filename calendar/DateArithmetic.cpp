@@ -1,5 +1,6 @@
 #include "calendar/DateArithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,7 +93,7 @@ namespace {
 std::int64_t DayNumber(std::int32_t day, std::int32_t month, std::int32_t year) {
     std::int64_t n = day;
     // Months past 12 have no length, so the loop never needs to run further.
-    const std::int32_t lastFullMonth = month - 1 < 12 ? month - 1 : 12;
+    const std::int64_t lastFullMonth = std::min<std::int64_t>(static_cast<std::int64_t>(month) - 1, 12);
     for (std::int32_t k = 1; k <= lastFullMonth; ++k) {
         n += Monatslaenge(k, year);
     }

@@ -10,12 +10,13 @@ namespace {
 // At least two digits, a leading zero below 10; the sign stays in front.
 std::string TwoDigits(std::int32_t value) {
     const std::int64_t v = value;
+    std::string text = v < 0 ? "-" : "";
     const std::int64_t magnitude = v < 0 ? -v : v;
-    std::string digits = std::to_string(magnitude);
-    if (digits.size() < 2) {
-        digits.insert(0, "0");
+    if (magnitude < 10) {
+        text += '0';
     }
-    return v < 0 ? "-" + digits : digits;
+    text += std::to_string(magnitude);
+    return text;
 }
 
 std::string_view OrdinalSuffix(std::int32_t day) {
