@@ -172,7 +172,11 @@ void Application::finishQuit() {
         ReportUnhandledException("App.Close");
     }
     quitDone_ = true;
-    QCoreApplication::exit(0);
+    // Only a running loop is told to end: a request made without one would stay pending and end the
+    // next loop at once.
+    if (loopRunning_) {
+        QCoreApplication::exit(0);
+    }
 }
 
 void Application::SetMenuBar(MenuBar* bar) {

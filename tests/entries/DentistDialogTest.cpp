@@ -23,7 +23,6 @@ namespace {
 
 class DentistDialog : public ::testing::Test {
 protected:
-    ClearQuitRequest clear;
     testsupport::AppHarness harness{{.mainWindow = false}}; // today: 15 March 2024
     App& a = harness.open();
 

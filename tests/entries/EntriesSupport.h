@@ -12,15 +12,6 @@
 
 namespace entriestest {
 
-// A quit in an earlier test asked the (never started) main loop to exit; Qt keeps that request and
-// would end every modal loop at once. Running the main loop once clears it. Place before the harness.
-struct ClearQuitRequest {
-    ClearQuitRequest() {
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
-};
-
 struct Entry {
     std::int32_t tag;
     std::int32_t monat;
