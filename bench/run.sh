@@ -28,6 +28,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$work/runtime"
 
 # A data file with 400 entries, all inside the period shown around today (20 days each way); with
 # "today", every tenth entry falls on today.
@@ -63,8 +65,8 @@ done
 
 echo "== start-up, side by side ($RUNS runs each)"
 hyperfine -N --warmup 3 --runs "$RUNS" --export-csv "$work/startup.csv" \
-  -n "ours, 400 entries, none due today" "env XDG_CONFIG_HOME=$work/none $startup" \
-  -n "ours, 400 entries, 40 due today" "env XDG_CONFIG_HOME=$work/today $startup" \
+  -n "ours: 400 entries; none due today" "env XDG_CONFIG_HOME=$work/none $startup" \
+  -n "ours: 400 entries; 40 due today" "env XDG_CONFIG_HOME=$work/today $startup" \
   -n "bare Qt window" "$bare"
 
 # Peak resident memory in KiB: the median of five runs.
@@ -85,7 +87,7 @@ gbench_ms() {
   [ -x "$program" ] || { echo "n/a"; return; }
   QT_QPA_PLATFORM=offscreen "$program" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/gbench.csv" --benchmark_out_format=csv >/dev/null 2>&1
-  awk -F, -v n="\"${name}_median\"" '$1 == n {
+  awk -F, -v n="${name}" '$1 ~ "^\"" n "(/[^\"]*)?_median\"$" {
       t = $3; u = $5; gsub(/"/, "", u)
       if (u == "ns") t /= 1e6; else if (u == "us") t /= 1e3; else if (u == "s") t *= 1e3
       printf "%.3f", t }' "$work/gbench.csv"
@@ -93,10 +95,12 @@ gbench_ms() {
 rebuild=$(gbench_ms "$BUILD/bench/bench_mainlist" BM_MainListRebuild)
 yearstep=$(gbench_ms "$BUILD/bench/bench_yearstep" BM_YearStep)
 
-mean_ms() { awk -F, -v n="$1" '$1 == n { printf "%.1f", $2 * 1000 }' "$work/startup.csv"; }
-t_none=$(mean_ms "ours, 400 entries, none due today")
-t_today=$(mean_ms "ours, 400 entries, 40 due today")
-t_bare=$(mean_ms "bare Qt window")
+# The median of each command's runs (column 4 of hyperfine's CSV), steadier than the mean on a busy
+# machine.
+median_ms() { awk -F, -v n="$1" '$1 == n { printf "%.1f", $4 * 1000 }' "$work/startup.csv"; }
+t_none=$(median_ms "ours: 400 entries; none due today")
+t_today=$(median_ms "ours: 400 entries; 40 due today")
+t_bare=$(median_ms "bare Qt window")
 
 # figure, value, goal test as an awk expression on x
 line() {
@@ -109,9 +113,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "== results (machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'))"
-printf '%-46s %10s\n' "start-up, bare Qt window (ms)" "$t_bare"
-printf '%-46s %10s\n' "start-up, ours, none due today (ms)" "$t_none"
-printf '%-46s %10s\n' "start-up, ours, 40 due today (ms)" "$t_today"
+printf '%-46s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
+printf '%-46s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
+printf '%-46s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
 line "start-up ratio, none due today (ours / bare)" "$(ratio "$t_none" "$t_bare")" "<= 1.5" "x <= 1.5"
 line "start-up ratio, 40 due today (ours / bare)" "$(ratio "$t_today" "$t_bare")" "<= 1.5" "x <= 1.5"
 printf '%-46s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"

@@ -18,10 +18,16 @@ void setDefaults(App& a) {
     a.gNumberOfMaxEntries = 400;
     a.gNumberOfFeiertage = 35;
     for (int i = 0; i <= a.gNumberOfMaxEntries && i < App::kEntrySlots; ++i) {
-        a.gDaten[i] = std::make_unique<DatasetGeburtstag>();
+        if (a.gDaten[i] == nullptr) {
+            a.gDaten[i] = std::make_unique<DatasetGeburtstag>();
+        }
+        *a.gDaten[i] = DatasetGeburtstag();
     }
     for (int i = 0; i < a.gNumberOfFeiertage && i < App::kHolidaySlots; ++i) {
-        a.gFeiertag[i] = std::make_unique<DatasetFeiertag>();
+        if (a.gFeiertag[i] == nullptr) {
+            a.gFeiertag[i] = std::make_unique<DatasetFeiertag>();
+        }
+        *a.gFeiertag[i] = DatasetFeiertag();
     }
     a.gMainWindowWidth = 500;
     a.gMainWindowHeight = 190;
@@ -35,15 +41,15 @@ void setDefaults(App& a) {
 
 // One start-up's reading of `bytes` (holiday names set for the language read, as at start-up) and the
 // file the following quit writes.
-QByteArray startAndQuit(App& a, const QByteArray& bytes, bool* kindless) {
+QByteArray startAndQuit(App& a, const QByteArray& bytes, bool* noKind) {
     setDefaults(a);
     a.ReadPreferencesBytes(bytes);
     a.InitFeiertageSprachbezogen();
-    if (kindless != nullptr) {
-        *kindless = false;
+    if (noKind != nullptr) {
+        *noKind = false;
         for (int i = 0; i < a.gNumberOfEntries; ++i) {
             const DatasetGeburtstag& e = *a.gDaten[i];
-            *kindless |= !e.JaehrlichWiederkehrend && !e.ZahnarztTermin && !e.ArztTermin;
+            *noKind |= !e.JaehrlichWiederkehrend && !e.ZahnarztTermin && !e.ArztTermin;
         }
     }
     return a.PreferencesBytes();
@@ -67,15 +73,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    bool kindless = false;
-    const QByteArray first = startAndQuit(*theApp, input, &kindless);
+    bool noKind = false;
+    const QByteArray first = startAndQuit(*theApp, input, &noKind);
     const QByteArray second = startAndQuit(*theApp, first, nullptr);
     // An entry of none of the three kinds (an unknown marker) is written with the empty marker, which
     // reads as yearly: it settles one quit later.
-    if (!kindless && first != second) {
+    if (!noKind && first != second) {
         fail("the written file changed when read and written again", first, second);
     }
-    if (kindless) {
+    if (noKind) {
         const QByteArray third = startAndQuit(*theApp, second, nullptr);
         if (second != third) {
             fail("the file written twice changed when read and written again", second, third);
