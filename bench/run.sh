@@ -101,6 +101,11 @@ median_ms() { awk -F, -v n="$1" '$1 == n { printf "%.1f", $4 * 1000 }' "$work/st
 t_none=$(median_ms "ours: 400 entries; none due today")
 t_today=$(median_ms "ours: 400 entries; 40 due today")
 t_bare=$(median_ms "bare Qt window")
+# CPU time (user + system, mean): what the program itself costs, less swayed by a busy machine.
+cpu_ms() { awk -F, -v n="$1" '$1 == n { printf "%.1f", ($5 + $6) * 1000 }' "$work/startup.csv"; }
+c_none=$(cpu_ms "ours: 400 entries; none due today")
+c_today=$(cpu_ms "ours: 400 entries; 40 due today")
+c_bare=$(cpu_ms "bare Qt window")
 
 # figure, value, goal test as an awk expression on x
 line() {
@@ -118,6 +123,8 @@ printf '%-46s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
 printf '%-46s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
 line "start-up ratio, none due today (ours / bare)" "$(ratio "$t_none" "$t_bare")" "<= 1.5" "x <= 1.5"
 line "start-up ratio, 40 due today (ours / bare)" "$(ratio "$t_today" "$t_bare")" "<= 1.5" "x <= 1.5"
+printf '%-46s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
+printf '%-46s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
 printf '%-46s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
 printf '%-46s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
 printf '%-46s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
