@@ -110,7 +110,7 @@ void App::Event_Open() {
         gStartingYearOnLaunch = today.Year;
         gTimer = new DayChangeCheckTimer(this);
         if (gTimer != nullptr) {
-            gTimer->SetMode(1);
+            gTimer->SetMode(2); // repeating: a program left running overnight notices the new day
             gTimer->SetPeriod(200000);
         }
     } else {

@@ -16,9 +16,13 @@ void WindowGeburtstage::AddMenuHandlers() {
     AddMenuHandler(QStringLiteral("FileClose"), [this] { return FileClose_Action(); });
 }
 
-void WindowGeburtstage::Event_Open() { SetMenuBar(MenuBar1::instance()); }
+void WindowGeburtstage::Event_Open() {
+    SetMenuBar(MenuBar1::instance());
+}
 
 bool WindowGeburtstage::FileClose_Action() {
     Close();
     return false;
 }
+
+void WindowGeburtstage::SetupMenuToLanguage() {}

@@ -9,6 +9,7 @@ public:
     static WindowGeburtstage* existing() { return platform::SingleWindow<WindowGeburtstage>::existing(); }
 
     bool FileClose_Action();
+    void SetupMenuToLanguage();
 
 protected:
     platform::WindowLayout StoredLayout() const override;

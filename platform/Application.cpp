@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/DockTile.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
 
@@ -347,6 +348,13 @@ QList<Window*> Application::Windows() const {
 }
 
 QString Application::ShortVersion() const { return QCoreApplication::applicationVersion(); }
+
+DockTile& Application::DockItem() {
+    if (dockTile_ == nullptr) {
+        dockTile_ = std::make_unique<DockTile>();
+    }
+    return *dockTile_;
+}
 
 void Application::registerWindow(Window* window) { windows_.prepend(window); }
 

@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
 
 namespace platform {
 
+class DockTile;
 class MenuBar;
 class MenuItem;
 class Window;
@@ -68,6 +70,9 @@ public:
 
     QString ShortVersion() const;
 
+    // The application's tile (the window and tray icon), made at first use.
+    DockTile& DockItem();
+
     // Windows register themselves; used for quitting and the front window.
     void registerWindow(Window* window);
     void unregisterWindow(Window* window);
@@ -99,6 +104,7 @@ private:
     bool quitDone_ = false;
     bool loopRunning_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
+    std::unique_ptr<DockTile> dockTile_;
 };
 
 } // namespace platform

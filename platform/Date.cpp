@@ -82,6 +82,9 @@ QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year,
             const int count = static_cast<int>(j - i);
             if (c == u'y') {
                 out += ZeroPadded(year, 4);
+            } else if (c == u'M' && count >= 3 && month >= 1 && month <= 12) {
+                // Formats such as the C locale's "d MMM yyyy" name the month.
+                out += QLocale::system().monthName(month, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             } else {
                 const std::int32_t value = c == u'd' ? day : month;
                 out += ZeroPadded(value, count >= 2 ? 2 : 1);

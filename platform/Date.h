@@ -31,8 +31,8 @@ public:
     static void SetShortDatePattern(const QString& pattern);
 };
 
-// Formats day, month and year with a locale date pattern (d, dd, M, MM, yy, yyyy; other letters
-// that name text, like MMM or dddd, fall back to numbers).
+// Formats day, month and year with a locale date pattern (d, dd, M, MM, MMM, MMMM, yy, yyyy). A month
+// outside 1..12 prints as a number even where the pattern names it.
 QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year, const QString& pattern);
 
 } // namespace platform

@@ -199,13 +199,17 @@ void Window::SetHeight(int height) {
 }
 
 void Window::SetMenuBar(MenuBar* bar) {
+    // The menu bar lies outside the content area: the content keeps its size as the bar fills.
+    const int contentHeight = Height();
     menuModel_ = bar;
     QMenuBar* qbar = menuBar();
     if (bar == nullptr) {
         qbar->clear();
+        keepContentHeight(contentHeight);
         return;
     }
     bar->populate(qbar);
+    keepContentHeight(contentHeight);
     for (QMenu* menu : qbar->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [] {
             if (Application* app = Application::current()) {
@@ -219,6 +223,22 @@ void Window::SetMenuBar(MenuBar* bar) {
             addAction(item->action());
         }
     }
+}
+
+void Window::keepContentHeight(int contentHeight) {
+    const int top = chromeTop();
+    const int outer = contentHeight + top;
+    if (height() == outer) {
+        return;
+    }
+    if (minimumHeight() == maximumHeight()) {
+        setFixedHeight(outer);
+        return;
+    }
+    if (minimumHeight() > 0) {
+        setMinimumHeight(minHeight_ + top);
+    }
+    resize(width(), outer);
 }
 
 void Window::AddMenuHandler(const QString& name, MenuHandler handler) {

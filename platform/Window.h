@@ -131,6 +131,8 @@ protected:
     void ApplyLayout(const WindowLayout& layout);
     // Height of menu bar and toolbars above the content area.
     int chromeTop() const;
+    // Gives the window the outer height that keeps its content area this high.
+    void keepContentHeight(int contentHeight);
 
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

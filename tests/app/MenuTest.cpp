@@ -228,13 +228,16 @@ TEST(Menus, TextsForEachLanguage) {
 }
 
 TEST(Menus, CommandOpensItsWindowOnceAndAnewAfterClosing) {
+    // Closing the preferences window rebuilds the main list through the main window's accessor, which
+    // brings up a main window.
     const struct {
         const char* item;
         std::function<platform::Window*()> existing;
+        bool closeBringsMainWindow = false;
     } cases[] = {
         {"AblageDatenbank", [] { return WindowGeburtstage::existing(); }},
         {"AboutAbout", [] { return WindowAbout::existing(); }},
-        {"AblagePrefs", [] { return WindowPreferences::existing(); }},
+        {"AblagePrefs", [] { return WindowPreferences::existing(); }, true},
         {"FileCalendar", [] { return WindowCalendar::existing(); }},
         {"FileDatrova", [] { return WindowMain::existing(); }},
     };
@@ -270,7 +273,7 @@ TEST(Menus, CommandOpensItsWindowOnceAndAnewAfterClosing) {
         EXPECT_TRUE(second->isVisible());
         EXPECT_TRUE(second->IsOpened());
         EXPECT_EQ(windowMenus(second).size(), 2);
-        EXPECT_EQ(a.Windows().size(), 1);
+        EXPECT_EQ(a.Windows().size(), c.closeBringsMainWindow ? 2 : 1);
     }
 }
 

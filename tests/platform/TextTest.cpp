@@ -2,6 +2,7 @@
 #include "platform/Date.h"
 #include "platform/Timer.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -62,12 +63,19 @@ TEST(Date, ShortTextFormatsAnyTriple) {
         {15, 3, 2024, "dd.MM.yy", "15.03.2024"},  {31, 4, 2024, "d/M/yyyy", "31/4/2024"},
         {1, 1, 0, "dd.MM.yyyy", "01.01.0000"},    {5, 12, 1999, "M/d/yy", "12/5/1999"},
         {7, 8, 2026, "yyyy-MM-dd", "2026-08-07"}, {3, 2, 2020, "d 'de' M", "3 de 2"},
+        {31, 13, 2026, "d MMM yyyy", "31 13 2026"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(platform::FormatShortDate(c.d, c.m, c.y, QString::fromLatin1(c.pattern)),
                   QString::fromLatin1(c.text));
     }
+}
+
+TEST(Date, PatternsThatNameTheMonthUseTheLocalesName) {
+    const QString expected = QStringLiteral("14 ") + QLocale::system().monthName(12, QLocale::ShortFormat) +
+                             QStringLiteral(" 2026");
+    EXPECT_EQ(platform::FormatShortDate(14, 12, 2026, QStringLiteral("d MMM yyyy")), expected);
 }
 
 TEST(Date, TodayComesFromTheSettableClock) {

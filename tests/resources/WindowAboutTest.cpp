@@ -98,6 +98,7 @@ TEST(WindowAboutTest, OneWindowWithItsLayoutWhoseTitleKeepsItsLanguageUntilReope
     EXPECT_EQ(openAbout(a), w);
 
     EXPECT_EQ(w->Width(), 275);
+    EXPECT_EQ(w->Height(), 172); // the menu bar does not eat the content area
     EXPECT_EQ(w->Canvas1->widget()->geometry(), QRect(15, 14, 128, 128));
     EXPECT_EQ(w->StaticText1->widget()->geometry(), QRect(150, 47, 112, 95));
     EXPECT_EQ(w->StaticText2->widget()->geometry(), QRect(15, 148, 240, 20));

@@ -1,0 +1,53 @@
+#include "platform/CheckBox.h"
+
+#include <QApplication>
+
+namespace platform {
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent), Control(this) {
+    // clicked is emitted for the user's click or key press only, after the tick has changed.
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (Action) {
+            Action();
+        }
+    });
+}
+
+void CheckBox::SetValue(bool value) {
+    if (value != isChecked()) {
+        setChecked(value);
+    }
+}
+
+void CheckBox::SetCaption(const QString& caption) {
+    if (caption != text()) {
+        setText(caption);
+    }
+}
+
+void CheckBox::SetTextFont(const QString& family) {
+    if (family != textFont_) {
+        textFont_ = family;
+        applyFont();
+    }
+}
+
+void CheckBox::SetTextSize(int size) {
+    if (size != textSize_) {
+        textSize_ = size;
+        applyFont();
+    }
+}
+
+void CheckBox::applyFont() {
+    QFont f = QApplication::font();
+    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
+        f.setFamily(textFont_);
+    }
+    if (textSize_ > 0) {
+        f.setPixelSize(textSize_);
+    }
+    setFont(f);
+}
+
+} // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/Listbox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Listbox;
+
+namespace {
+
+platform::PicturePtr square(QColor colour, int size = 18) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.fillRect(4, 4, size - 8, size - 8, colour);
+    p.end();
+    auto picture = std::make_shared<platform::Picture>(image);
+    picture->SetTransparent(1);
+    return picture;
+}
+
+} // namespace
+
+TEST(Listbox, RowsCellsAndBoldStayWithTheirRow) {
+    Listbox list;
+    list.SetColumnCount(2);
+    list.AddRow(QStringLiteral("a"));
+    list.AddRow(QStringList{QStringLiteral("b"), QStringLiteral("7")});
+    list.SetCell(0, 1, QStringLiteral("25"));
+    list.SetCellBold(1, 0, true);
+
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("a"));
+    EXPECT_EQ(list.Cell(0, 1), QStringLiteral("25"));
+    EXPECT_EQ(list.Cell(1, 1), QStringLiteral("7"));
+    EXPECT_FALSE(list.CellBold(0, 0));
+    EXPECT_TRUE(list.CellBold(1, 0));
+    // The model carries what a screen reader reads.
+    EXPECT_EQ(list.listModel()->data(list.listModel()->index(1, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("b"));
+    EXPECT_TRUE(list.listModel()->data(list.listModel()->index(1, 0), Qt::FontRole).value<QFont>().bold());
+
+    // Outside the list nothing happens.
+    list.SetCell(5, 0, QStringLiteral("x"));
+    list.SetCell(0, 2, QStringLiteral("x"));
+    EXPECT_EQ(list.Cell(5, 0), QString());
+    EXPECT_EQ(list.Cell(0, 2), QString());
+    EXPECT_EQ(list.ListCount(), 2);
+
+    list.DeleteAllRows();
+    EXPECT_EQ(list.ListCount(), 0);
+    list.AddRow(QStringLiteral("c"));
+    EXPECT_FALSE(list.CellBold(0, 0)) << "a new row starts plain";
+}
+
+TEST(Listbox, HeadingsWidthsOffsetsAndTextSize) {
+    Listbox list;
+    list.resize(300, 200);
+    list.SetColumnCount(2);
+    list.SetHeading(0, QStringLiteral("Feiertage:"));
+    EXPECT_EQ(list.Heading(0), QStringLiteral("Feiertage:"));
+    EXPECT_EQ(list.listModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Feiertage:"));
+
+    list.SetColumnWidths(QStringLiteral("250,50"));
+    EXPECT_EQ(list.ColumnWidth(0), 250);
+    EXPECT_EQ(list.ColumnWidth(1), 50);
+
+    list.SetColumnAlignmentOffset(0, 20);
+    list.AddRow(QStringLiteral("x"));
+    list.SetCellAlignmentOffset(0, 0, 1);
+    EXPECT_EQ(list.ColumnAlignmentOffset(0), 20);
+    EXPECT_EQ(list.CellAlignmentOffset(0, 0), 1);
+
+    list.SetTextSize(20);
+    EXPECT_EQ(list.font().pixelSize(), 20);
+    EXPECT_GE(list.RowHeight(), QFontMetrics(list.font()).height());
+    list.SetDefaultRowHeight(18);
+    EXPECT_EQ(list.RowHeight(), 18);
+    list.DeleteAllRows();
+    EXPECT_EQ(list.DefaultRowHeight(), 18) << "emptying the list keeps the row height";
+}
+
+TEST(Listbox, RowPictureIsDrawnInFrontOfTheRowWithWhiteShowingThrough) {
+    Listbox list;
+    list.resize(200, 100);
+    list.SetHasHeading(false);
+    list.SetColumnWidths(QStringLiteral("200"));
+    list.SetColumnAlignmentOffset(0, 20);
+    list.AddRow(QStringLiteral("text"));
+    list.SetRowPicture(0, square(Qt::red));
+    list.SetDefaultRowHeight(18);
+    list.show();
+    QApplication::processEvents();
+
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect row = list.visualRect(list.listModel()->index(0, 0));
+    // The red middle of the picture, near the row's left edge.
+    const QColor middle = shot.pixelColor(row.left() + 1 + 9, row.top() + 9);
+    EXPECT_GT(middle.red(), 200);
+    EXPECT_LT(middle.green(), 60);
+    // Its white corner is not drawn: the row's background shows.
+    EXPECT_EQ(shot.pixelColor(row.left() + 2, row.top() + 1),
+              shot.pixelColor(row.left() + 150, row.top() + 1));
+    EXPECT_NE(list.RowPicture(0), nullptr);
+}
+
+TEST(Listbox, CellClickReportsRowColumnAndPosition) {
+    Listbox list;
+    list.resize(300, 200);
+    list.SetColumnCount(2);
+    list.SetColumnWidths(QStringLiteral("100,100"));
+    list.AddRow(QStringLiteral("a"));
+    list.AddRow(QStringLiteral("b"));
+    list.show();
+    QApplication::processEvents();
+
+    int row = -1, column = -1, x = -1, y = -1;
+    list.CellClick = [&](int r, int c, int px, int py) {
+        row = r;
+        column = c;
+        x = px;
+        y = py;
+        return false;
+    };
+    const QRect cell = list.visualRect(list.listModel()->index(1, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 3));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 3);
+
+    list.SetHelpTag(QStringLiteral("wird 25"));
+    EXPECT_EQ(list.HelpTag(), QStringLiteral("wird 25"));
+}

@@ -1,0 +1,163 @@
+#include "PrefsFixture.h"
+
+#include "app/MenuBar1.h"
+#include "platform/Listbox.h"
+#include "platform/Sound.h"
+#include "reminders/WindowMain.h"
+
+using prefstest::PrefsTest;
+
+namespace {
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The harness's today is 15 March 2024: Good Friday (29 March) lies within the 20 preview days.
+constexpr int kKarfreitag = 7;
+
+// A birthday today: every rebuild of the main list plays the alert once, so plays count rebuilds.
+void addBirthdayToday(App& a) {
+    DatasetGeburtstag& e = *a.gDaten[0];
+    e.Tag = 15;
+    e.Monat = 3;
+    e.Jahr = 1990;
+    e.Name = "Ada";
+    e.JaehrlichWiederkehrend = true;
+    a.gNumberOfEntries = 1;
+    platform::Sound::ResetPlayCount();
+}
+
+QStringList holidayRows() {
+    QStringList rows;
+    if (WindowMain* main = WindowMain::existing()) {
+        for (int r = 0; r < main->ListBox1(0)->ListCount(); ++r) {
+            rows << main->ListBox1(0)->Cell(r, 0);
+        }
+    }
+    return rows;
+}
+
+bool shows(const QString& name) {
+    for (const QString& row : holidayRows()) {
+        if (row.endsWith(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void closeByUser(platform::Window* window) {
+    window->close(); // the close box
+    QCoreApplication::processEvents();
+    testsupport::AppHarness::flushDeletes();
+}
+
+} // namespace
+
+TEST_F(PrefsTest, OpeningRebuildsNothingAndClosingRebuildsOnce) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(platform::Sound::PlayCount(), 0);
+    a.HandleMenuCommand(QStringLiteral("FileClose")); // File > Close goes to the front window
+    harness().flushDeletes();
+    EXPECT_EQ(WindowPreferences::existing(), nullptr);
+    EXPECT_EQ(platform::Sound::PlayCount(), 1) << "closing rebuilds the main list, changed or not";
+}
+
+TEST_F(PrefsTest, HolidayAndDaysReachTheMainListWhenTheWindowCloses) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    ASSERT_TRUE(shows(a.gFeiertag[kKarfreitag]->Name));
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    click(w->CheckBoxFeiertageMember(kKarfreitag));
+    pick(w->PopupMenu2, 30);
+    EXPECT_FALSE(a.gFeiertag[kKarfreitag]->Enabled);
+    EXPECT_EQ(a.gVorwarnzeit, 30);
+    EXPECT_TRUE(shows(a.gFeiertag[kKarfreitag]->Name)) << "not before the window closes";
+    EXPECT_EQ(platform::Sound::PlayCount(), 0);
+    closeByUser(w);
+    EXPECT_FALSE(shows(a.gFeiertag[kKarfreitag]->Name));
+    EXPECT_TRUE(shows(a.gFeiertag[kKarfreitag + 1]->Name));
+    EXPECT_EQ(platform::Sound::PlayCount(), 1);
+}
+
+TEST_F(PrefsTest, FontSizeRebuildsAtOnceWhileAMainWindowExists) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    pick(w->PopupMenuFontSize, 2);
+    EXPECT_EQ(a.gMainWindowFontSize, 10);
+    EXPECT_EQ(platform::Sound::PlayCount(), 1);
+    EXPECT_EQ(WindowMain::existing()->ListBox1(0)->font().pixelSize(), 10);
+
+    closeByUser(WindowMain::existing());
+    EXPECT_FALSE(a.IsQuitting()) << "the preferences window is still open";
+    pick(w->PopupMenuFontSize, 6);
+    pick(w->PopupMenu1, 0);
+    EXPECT_EQ(a.gMainWindowFontSize, 14);
+    EXPECT_EQ(WindowMain::existing(), nullptr) << "a closed main window stays closed";
+    EXPECT_EQ(platform::Sound::PlayCount(), 1);
+}
+
+TEST_F(PrefsTest, ClosingBringsBackAClosedMainWindowBuiltTwice) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    closeByUser(WindowMain::existing());
+    ASSERT_EQ(WindowMain::existing(), nullptr);
+    pick(w->PopupMenu1, 3);
+    closeByUser(w); // the preferences window was the last one
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a.IsQuitting());
+    WindowMain* main = WindowMain::existing();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(platform::Sound::PlayCount(), 2) << "its Open builds the lists, then the close rebuilds them";
+    EXPECT_TRUE(shows(u("Viernes Santo")));
+}
+
+TEST_F(PrefsTest, ChoosingSpanishRelabelsMenusHolidaysAndTheMainList) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(shows(u("Karfreitag")));
+    pick(w->PopupMenu1, 3);
+    EXPECT_EQ(a.gLanguage, 6);
+    EXPECT_EQ(platform::Sound::PlayCount(), 1) << "the visible main list is rebuilt at once";
+    EXPECT_TRUE(shows(u("Viernes Santo")));
+    EXPECT_FALSE(shows(u("Karfreitag")));
+    EXPECT_EQ(w->CheckBoxFeiertageMember(kKarfreitag)->Caption(), u("Viernes Santo"));
+    EXPECT_EQ(MenuItems::FileMenu()->Text(), u("Archivo"));
+    EXPECT_EQ(w->Title(), u("Preferencias"));
+}
+
+TEST_F(PrefsTest, QuitClosesThePreferencesWindowWithoutRebuildingOrMakingAMainWindow) {
+    for (const bool mainOpen : {true, false}) {
+        SCOPED_TRACE(mainOpen);
+        start();
+        App& a = open();
+        addBirthdayToday(a);
+        WindowPreferences* w = openPreferences();
+        ASSERT_NE(w, nullptr);
+        if (!mainOpen) {
+            closeByUser(WindowMain::existing());
+        }
+        harness().quit();
+        EXPECT_TRUE(a.HasQuit());
+        EXPECT_EQ(WindowPreferences::existing(), nullptr);
+        EXPECT_EQ(WindowMain::existing(), nullptr);
+        EXPECT_EQ(platform::Sound::PlayCount(), 0);
+    }
+}

@@ -1,0 +1,203 @@
+#include "ReminderFixture.h"
+
+#include "app/Pictures.h"
+#include "platform/DockTile.h"
+#include "reminders/DayChangeCheckTimer.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <gtest/gtest.h>
+
+using reminderstest::ReminderFixture;
+
+namespace {
+
+const QColor kHoliday(255, 45, 250);
+const QColor kSunday(255, 5, 5);
+const QColor kWeekday(5, 145, 250);
+const QColor kShadow(0, 0, 0);
+
+// The columns of the plate in which a colour appears, as [first, last]; {-1, -1} when it does not.
+// The plate's rounded corners, where the icon shows, are left out.
+std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+    int first = -1;
+    int last = -1;
+    for (int x = 41; x < image.width(); ++x) {
+        for (int y = 8; y < 61; ++y) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+platform::DockTile& Tile(App& a) {
+    return a.DockItem();
+}
+
+} // namespace
+
+TEST(DockTile, ShowsTodayColouredByTheKindOfDay) {
+    struct Case {
+        const char* what;
+        QDate today;
+        bool threeKingsEnabled;
+        QColor colour;
+        int firstColumn; // where the number may begin
+    };
+    const Case cases[] = {
+        {"weekday", QDate(2026, 1, 15), true, kWeekday, 42},
+        {"Sunday", QDate(2026, 1, 18), true, kSunday, 42},
+        {"enabled holiday", QDate(2026, 1, 6), true, kHoliday, 61},
+        {"disabled holiday is a weekday", QDate(2026, 1, 6), false, kWeekday, 61},
+        {"day 9", QDate(2026, 1, 9), true, kWeekday, 61},
+        {"day 10", QDate(2026, 1, 10), true, kWeekday, 42},
+        {"day 28, the widest", QDate(2026, 2, 28), true, kWeekday, 42},
+        {"Sunday holiday", QDate(2026, 12, 20), true, kHoliday, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReminderFixture f(c.today);
+        App& a = f.app();
+        a.gFeiertag[1]->Enabled = c.threeKingsEnabled;
+        a.UpdateDockItem();
+        const QImage tile = Tile(a).Image();
+        ASSERT_EQ(tile.size(), QSize(128, 128));
+
+        const auto [first, last] = Columns(tile, c.colour);
+        ASSERT_GE(first, c.firstColumn);
+        EXPECT_LT(first, c.firstColumn + 10);
+        for (const QColor& other : {kHoliday, kSunday, kWeekday}) {
+            if (other != c.colour) {
+                EXPECT_EQ(Columns(tile, other).first, -1);
+            }
+        }
+        // The shadow lies 3 to the right (the number covers its left part) and ends inside the tile,
+        // short of the plate's frame.
+        const int shadowLast = Columns(tile, kShadow).second;
+        EXPECT_EQ(shadowLast, last + 3);
+        EXPECT_LE(shadowLast, 125);
+        // The plate and its frame; the program icon shows around them.
+        EXPECT_EQ(tile.pixelColor(45, 32).rgb(), QColor(200, 200, 200).rgb());
+        EXPECT_EQ(tile.pixelColor(84, 0).rgb(), QColor(204, 105, 18).rgb());
+        ASSERT_NE(DatrovaIcon(), nullptr);
+        EXPECT_EQ(tile.pixelColor(10, 100), DatrovaIcon()->Image().pixelColor(10, 100));
+    }
+}
+
+TEST(DockTile, IsNeverClearedKeepsItsStateAndBecomesTheIcon) {
+    ReminderFixture f(QDate(2026, 1, 9));
+    App& a = f.app();
+    platform::DockTile& tile = Tile(a);
+    platform::Graphics& g = tile.Graphics();
+    g.SetForeColor(QColor(1, 2, 3));
+    g.FillRect(0, 100, 10, 10); // a mark below the plate
+    a.UpdateDockItem();
+    EXPECT_EQ(tile.Image().pixelColor(5, 105).rgb(), QColor(1, 2, 3).rgb()) << "earlier drawing stays";
+    EXPECT_TRUE(g.Bold());
+    EXPECT_EQ(g.ForeColor().rgb(), kWeekday.rgb());
+
+    const QImage shown = QApplication::windowIcon().pixmap(128, 128).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(shown, tile.Image());
+    EXPECT_EQ(f.window()->windowIcon().pixmap(128, 128).toImage().convertToFormat(
+                  QImage::Format_ARGB32_Premultiplied),
+              tile.Image());
+
+    QSystemTrayIcon* tray = tile.TrayIcon();
+    ASSERT_NE(tray, nullptr);
+    a.UpdateDockItem();
+    EXPECT_EQ(tile.TrayIcon(), tray) << "one tray icon for the run";
+    EXPECT_TRUE(tray->isVisible());
+}
+
+namespace {
+
+// Counts the main list's rebuilds by the alert sound of the entry that is due on the new day.
+struct DayChange {
+    ReminderFixture f{QDate(2026, 3, 5)};
+    App& a = f.app();
+    int shows = 0;
+
+    DayChange() {
+        f.setEntries({{5, 4, 1990, "April", '*'}, {6, 3, 1990, "Morgen", '*'}});
+        a.gVorwarnzeit = 40;
+        shows = Tile(a).ShowCount();
+        platform::Sound::ResetPlayCount();
+    }
+    int rebuilds() const { return platform::Sound::PlayCount(); }
+    int redraws() const { return Tile(a).ShowCount() - shows; }
+};
+
+} // namespace
+
+TEST(DayChangeCheck, TimerRepeatsAndNoticesEachNewDay) {
+    DayChange d;
+    ASSERT_NE(d.a.gTimer, nullptr);
+    EXPECT_EQ(d.a.gTimer->Mode(), 2);
+    EXPECT_EQ(d.a.gTimer->Period(), 200000);
+    EXPECT_TRUE(d.a.gTimer->IsRunning());
+
+    d.a.gTimer->Fire(); // same day
+    EXPECT_EQ(d.rebuilds(), 0);
+    EXPECT_EQ(d.redraws(), 0);
+
+    platform::Date::SetToday(QDate(2026, 3, 6));
+    d.a.gTimer->Fire();
+    EXPECT_EQ(d.rebuilds(), 1);
+    EXPECT_EQ(d.redraws(), 1);
+    EXPECT_EQ(d.a.gStartingDayOnLaunch, 6);
+    EXPECT_EQ(WindowMain::existing()->Title(), platform::Date().ShortDate());
+    EXPECT_TRUE(d.a.gTimer->IsRunning()) << "the timer goes on after it fired";
+
+    d.a.gTimer->Fire();
+    EXPECT_EQ(d.rebuilds(), 1) << "nothing new on the same day";
+
+    // The same day of another month is a change.
+    platform::Date::SetToday(QDate(2026, 4, 5));
+    d.a.gTimer->Fire();
+    EXPECT_EQ(d.rebuilds(), 2);
+    EXPECT_EQ(d.redraws(), 2);
+    EXPECT_EQ(d.a.gStartingMonthOnLaunch, 4);
+}
+
+TEST(DayChangeCheck, MenuUpdateReopensAClosedMainWindow) {
+    DayChange d;
+    WindowMain::existing()->FileClose_Action();
+    testsupport::AppHarness::flushDeletes();
+    ASSERT_EQ(WindowMain::existing(), nullptr);
+
+    d.a.EnableMenuItems();
+    EXPECT_EQ(WindowMain::existing(), nullptr) << "same day: nothing opens";
+
+    platform::Date::SetToday(QDate(2026, 3, 6));
+    d.a.EnableMenuItems();
+    WindowMain* w = WindowMain::existing();
+    ASSERT_NE(w, nullptr);
+    // The new window rebuilt in its Open, and the check once more.
+    EXPECT_EQ(d.rebuilds(), 2);
+    EXPECT_EQ(d.redraws(), 1);
+    EXPECT_EQ(w->ListBox1(1)->Cell(1, 0), QStringLiteral("06.03.1990  Morgen"));
+    EXPECT_TRUE(w->ListBox1(1)->CellBold(1, 0));
+
+    d.a.EnableMenuItems();
+    EXPECT_EQ(d.rebuilds(), 2);
+}
+
+TEST(DayChangeCheck, OffBeforeOpenAndOnOldSystems) {
+    DayChange d;
+    d.a.gStartingDayOnLaunch = -1;
+    platform::Date::SetToday(QDate(2026, 3, 6));
+    d.a.gTimer->Fire();
+    d.a.EnableMenuItems();
+    EXPECT_EQ(d.rebuilds(), 0);
+    EXPECT_EQ(d.redraws(), 0);
+
+    platform::System::SetVersionAnswer(0x0920);
+    ReminderFixture old(QDate(2026, 3, 5));
+    EXPECT_EQ(old.app().gStartingDayOnLaunch, -1);
+    EXPECT_EQ(old.app().gTimer, nullptr);
+}

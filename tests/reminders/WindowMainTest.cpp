@@ -1,0 +1,226 @@
+#include "ReminderFixture.h"
+
+#include "app/Pictures.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using reminderstest::ReminderFixture;
+
+namespace {
+
+struct Geometry {
+    int left, top, width, height;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+    friend void PrintTo(const Geometry& g, std::ostream* os) {
+        *os << g.left << "," << g.top << " " << g.width << "x" << g.height;
+    }
+};
+
+Geometry Stored(const App& a) {
+    return {a.gMainWindowX, a.gMainWindowY, a.gMainWindowWidth, a.gMainWindowHeight};
+}
+Geometry Shown(const WindowMain* w) {
+    return {w->Left(), w->Top(), w->Width(), w->Height()};
+}
+
+void ClickRow(platform::Listbox* list, int row, int column) {
+    const QRect cell = list->visualRect(list->listModel()->index(row, column));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(2, 2));
+}
+
+} // namespace
+
+TEST(WindowMain, RebuildAppliesAllFourStoredValuesAndKeepsThem) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    WindowMain* w = f.window();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(Shown(w), Stored(a));
+
+    // Applying the left edge raises Moved at once; it must not overwrite the size still to come.
+    a.gMainWindowX = 310;
+    a.gMainWindowY = 220;
+    a.gMainWindowWidth = 640;
+    a.gMainWindowHeight = 300;
+    w->UpdateWindowContents();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
+    EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+    EXPECT_EQ(w->ListBox1(1)->Left(), 320);
+    EXPECT_EQ(w->ListBox1(1)->ColumnWidths(), QStringLiteral("320,50"));
+
+    for (int i = 0; i < 2; ++i) {
+        w->UpdateWindowContents();
+        QApplication::processEvents();
+        EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
+        EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+    }
+}
+
+TEST(WindowMain, UserResizeLaysOutTheListsAndMoveWritesAllFour) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    WindowMain* w = f.window();
+    struct Case {
+        int width, height, listWidth;
+    };
+    for (const Case& c : {Case{451, 190, 225}, Case{250, 64, 125}, Case{500, 190, 250}}) {
+        SCOPED_TRACE(c.width);
+        w->SetWidth(c.width);
+        w->SetHeight(c.height);
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(w->ListBox1(i)->Width(), c.listWidth);
+            EXPECT_EQ(w->ListBox1(i)->Height(), c.height);
+            EXPECT_EQ(w->ListBox1(i)->Top(), 0);
+        }
+        EXPECT_EQ(w->ListBox1(0)->Left(), 0);
+        EXPECT_EQ(w->ListBox1(1)->Left(), c.listWidth);
+        EXPECT_EQ(w->ListBox1(1)->ColumnWidths(), QString::number(c.listWidth) + QStringLiteral(",50"));
+        EXPECT_EQ(Stored(a), Shown(w));
+    }
+    a.gMainWindowWidth = 1;
+    w->SetLeft(w->Left() + 7);
+    QApplication::processEvents();
+    EXPECT_EQ(Stored(a), Shown(w)) << "a move writes the size too";
+}
+
+TEST(WindowMain, ClickOnAnEntryShowsTheAgeAsTooltip) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    a.gVorwarnzeit = 5;
+    f.setEntries({{16, 3, 2001, "Anna", '*'}, {17, 3, 2026, "Zahnarzt", 'z'}});
+    WindowMain* w = f.window();
+    w->UpdateWindowContents();
+    QApplication::processEvents();
+    platform::Listbox* entries = w->ListBox1(1);
+    ASSERT_EQ(entries->ListCount(), 2);
+
+    struct Case {
+        int language;
+        int row;
+        const char* tooltip;
+    };
+    for (const Case& c : {Case{2, 0, "wird 25"}, Case{0, 0, "becomes 25"}, Case{3, 0, "becomes 25"},
+                          Case{1, 0, "vieillie 25"}, Case{6, 1, "Edad: "}}) {
+        SCOPED_TRACE(c.tooltip);
+        a.gLanguage = c.language;
+        ClickRow(entries, c.row, 0);
+        EXPECT_EQ(entries->HelpTag(), QString::fromUtf8(c.tooltip));
+    }
+    // The holiday list changes no tooltip; a rebuild keeps the last one.
+    w->ListBox1(0)->AddRow(QStringLiteral("x"));
+    ClickRow(w->ListBox1(0), 0, 0);
+    EXPECT_EQ(entries->HelpTag(), QStringLiteral("Edad: "));
+    EXPECT_EQ(w->ListBox1(0)->HelpTag(), QString());
+    w->UpdateWindowContents();
+    EXPECT_EQ(entries->HelpTag(), QStringLiteral("Edad: "));
+}
+
+TEST(WindowMain, ReopenedAfterCloseAppearsAtTheStoredGeometry) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    f.setEntries({{15, 3, 2000, "Heute", '*'}});
+    WindowMain* w = f.window();
+    w->SetLeft(260);
+    QApplication::processEvents();
+    const Geometry stored = Stored(a);
+    EXPECT_EQ(stored.left, 260);
+
+    EXPECT_FALSE(a.HandleMenuCommand(QStringLiteral("FileClose")));
+    testsupport::AppHarness::flushDeletes();
+    EXPECT_EQ(WindowMain::existing(), nullptr);
+    EXPECT_EQ(Stored(a), stored) << "closing stores nothing";
+
+    a.FileDatrova_Action();
+    WindowMain* again = WindowMain::existing();
+    ASSERT_NE(again, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(Shown(again), stored);
+    EXPECT_EQ(again->ListBox1(1)->ListCount(), 1);
+    EXPECT_EQ(again->ListBox1(1)->DefaultRowHeight(), -1);
+}
+
+TEST(RowStamps, EachCallLeavesItsStampOffsetRowHeightAndAge) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    struct Case {
+        const char* what;
+        char kind; // 'z' tooth, 'm' general, '*' birthday
+        int age;
+        bool today;
+        QString stamp;
+        int offset;
+        int rowHeight;
+        QString ageCell;
+    };
+    const Case cases[] = {
+        {"dentist today", 'z', 0, true, "red tooth", 1, 18, ""},
+        {"dentist not today", 'z', 0, false, "blue tooth", 1, 18, ""},
+        {"general today", 'm', 0, true, "arrow", 1, 18, ""},
+        {"general not today", 'm', 0, false, "", 0, -1, ""},
+        {"milestone not today", '*', 25, false, "clover25", 1, -1, "25"},
+        {"milestone today", '*', 25, true, "composite", 1, -1, "25"},
+        {"other age today", '*', 2, true, "star", 1, -1, "2"},
+        {"other age not today", '*', 2, false, "", 0, -1, "2"},
+        {"birth year today", '*', 0, true, "star", 1, -1, "0"},
+        {"99", '*', 99, false, "", 0, -1, "99"},
+        {"100", '*', 100, false, "clover100", 1, -1, "100"},
+        {"101", '*', 101, false, "", 0, -1, "101"},
+        {"1", '*', 1, false, "clover1", 1, -1, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.app().FileDatrova_Action();
+        WindowMain* w = f.window();
+        ASSERT_NE(w, nullptr);
+        platform::Listbox* list = w->ListBox1(1);
+        list->DeleteAllRows();
+        list->AddRow(QStringLiteral("row"));
+        if (c.kind == 'z') {
+            w->AddToothStamp(c.today);
+        } else if (c.kind == 'm') {
+            w->AddGeneralStamp(c.today);
+        } else {
+            w->AddBirthdayStamps(c.age, c.today);
+        }
+        EXPECT_EQ(reminderstest::StampName(list->RowPicture(0)), c.stamp);
+        EXPECT_EQ(list->CellAlignmentOffset(0, 0), c.offset);
+        EXPECT_EQ(list->DefaultRowHeight(), c.rowHeight);
+        EXPECT_EQ(list->Cell(0, 1), c.ageCell);
+        // A fresh window for the next case: the row height outlives rebuilds, not the window.
+        w->Close();
+        testsupport::AppHarness::flushDeletes();
+    }
+}
+
+TEST(RowStamps, TodaysMilestoneIsTheCloverOverTheRedLeaf) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    WindowMain* w = f.window();
+    platform::Listbox* list = w->ListBox1(1);
+    list->AddRow(QStringLiteral("row"));
+    w->AddBirthdayStamps(50, true);
+    const platform::PicturePtr composite = list->RowPicture(0);
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->Width(), 18);
+    EXPECT_EQ(composite->Height(), 18);
+    EXPECT_EQ(composite->Transparent(), 1);
+    EXPECT_EQ(Kleeblatt50()->Transparent(), 1) << "the kept clover is made transparent";
+
+    QImage expected(18, 18, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QPainter p(&expected);
+    p.drawImage(0, 0, icon18RotesBlatt()->Rendered());
+    p.drawImage(0, 0, Kleeblatt50()->Rendered());
+    p.end();
+    EXPECT_EQ(composite->Image(), expected);
+    EXPECT_NE(composite->Image(), Kleeblatt50()->Image()) << "the leaf shows beneath";
+
+    list->AddRow(QStringLiteral("again"));
+    w->AddBirthdayStamps(50, true);
+    EXPECT_NE(list->RowPicture(1), composite) << "a new composite for each row";
+}
