@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Timer.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <array>
@@ -20,8 +21,8 @@ class MenuBar;
 class App : public platform::Application {
     Q_OBJECT
 public:
-    static constexpr int kEntrySlots = 401;   // indices 0 to 400; at most 400 used
-    static constexpr int kHolidaySlots = 36;  // indices 0 to 35; 35 used
+    static constexpr int kEntrySlots = 401;  // indices 0 to 400; at most 400 used
+    static constexpr int kHolidaySlots = 36; // indices 0 to 35; 35 used
 
     App();
     ~App() override;
@@ -86,6 +87,10 @@ public:
     // Data file.
     void ReadPreferencesFile();
     void WritePreferencesFile();
+    // The file's content without the file: the reader's part after the file is read, and the bytes the
+    // writer puts in the file.
+    void ReadPreferencesBytes(const QByteArray& bytes);
+    QByteArray PreferencesBytes() const;
     QString DataWort(const QString& text, std::int32_t field, const QString& separator) const;
 
     // Language-dependent texts.

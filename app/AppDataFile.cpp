@@ -128,6 +128,10 @@ void App::ReadPreferencesFile() {
         return;
     }
 
+    ReadPreferencesBytes(bytes);
+}
+
+void App::ReadPreferencesBytes(const QByteArray& bytes) {
     LineReader in(bytes);
     QByteArray line;
     if (in.Next(line)) {
@@ -216,6 +220,16 @@ void App::WritePreferencesFile() {
         return;
     }
 
+    const QByteArray bytes = PreferencesBytes();
+    // The old file is replaced only once every line is written.
+    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
+    if (!writer->Open() || !writer->Write(bytes) || !writer->Commit()) {
+        report(QStringLiteral("cannot write %1 (%2); the previous file is kept")
+                   .arg(path, writer->ErrorString()));
+    }
+}
+
+QByteArray App::PreferencesBytes() const {
     QList<QByteArray> lines;
     lines << QByteArray::number(gVorwarnzeit) << QByteArray::number(gNachwarnzeit)
           << QByteArray::number(gMainWindowX) + kTab + QByteArray::number(gCalWindowX)
@@ -243,15 +257,9 @@ void App::WritePreferencesFile() {
         lines << QByteArray::number(r->Tag) + kTab + QByteArray::number(r->Monat) + kTab +
                      QByteArray::number(r->Jahr) + kTab + oneLine(r->Name) + kTab + marker;
     }
-
-    // The old file is replaced only once every line is written.
-    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
-    bool ok = writer->Open();
-    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-        ok = writer->Write(lines[i] + '\n');
+    QByteArray bytes;
+    for (const QByteArray& line : lines) {
+        bytes += line + '\n';
     }
-    if (!ok || !writer->Commit()) {
-        report(QStringLiteral("cannot write %1 (%2); the previous file is kept")
-                   .arg(path, writer->ErrorString()));
-    }
+    return bytes;
 }

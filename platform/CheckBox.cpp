@@ -40,14 +40,7 @@ void CheckBox::SetTextSize(int size) {
 }
 
 void CheckBox::applyFont() {
-    QFont f = QApplication::font();
-    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
-        f.setFamily(textFont_);
-    }
-    if (textSize_ > 0) {
-        f.setPixelSize(textSize_);
-    }
-    setFont(f);
+    setFont(ControlFont(textFont_, textSize_));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -7,6 +9,23 @@
 namespace platform {
 
 class Window;
+
+// The font of a control or a drawing: "System" (or no name) is the application's default family, and
+// sizes are pixel sizes; 0 keeps the default size.
+inline QFont ControlFont(const QString& family, int pixelSize, bool bold = false, bool italic = false,
+                         bool underline = false) {
+    QFont font = QApplication::font();
+    if (!family.isEmpty() && family != QLatin1String("System")) {
+        font.setFamily(family);
+    }
+    if (pixelSize > 0) {
+        font.setPixelSize(pixelSize);
+    }
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
 
 // What every control has: a place in its window's content area, Visible, Enabled, a help tag, a name,
 // the index of a control-array member, and the Open event. A control class derives from its Qt widget

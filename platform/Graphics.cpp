@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include "platform/Control.h"
+
 #include "platform/Picture.h"
 
 #include <QApplication>
@@ -50,17 +52,7 @@ Graphics::Graphics(Picture* picture)
 Graphics::~Graphics() = default;
 
 QFont Graphics::Font() const {
-    QFont font = QApplication::font();
-    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
-        font.setFamily(textFont_);
-    }
-    if (textSize_ > 0) {
-        font.setPixelSize(textSize_);
-    }
-    font.setBold(bold_);
-    font.setItalic(italic_);
-    font.setUnderline(underline_);
-    return font;
+    return ControlFont(textFont_, textSize_, bold_, italic_, underline_);
 }
 
 void Graphics::ClearRect(int x, int y, int width, int height) {

@@ -493,13 +493,7 @@ void Listbox::SetTextFont(const QString& family) {
 }
 
 void Listbox::applyFont() {
-    QFont f = QApplication::font();
-    if (!textFont_.isEmpty() && textFont_ != QStringLiteral("System")) {
-        f.setFamily(textFont_);
-    }
-    if (textSize_ > 0) {
-        f.setPixelSize(textSize_);
-    }
+    const QFont f = ControlFont(textFont_, textSize_);
     model_->setBaseFont(f);
     setFont(f);
     header()->setFont(QApplication::font());

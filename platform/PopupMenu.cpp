@@ -84,14 +84,7 @@ void PopupMenu::SetTextSize(int size) {
 }
 
 void PopupMenu::applyFont() {
-    QFont f = QApplication::font();
-    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
-        f.setFamily(textFont_);
-    }
-    if (textSize_ > 0) {
-        f.setPixelSize(textSize_);
-    }
-    setFont(f);
+    setFont(ControlFont(textFont_, textSize_));
 }
 
 } // namespace platform

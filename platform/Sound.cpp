@@ -1,8 +1,11 @@
 #include "platform/Sound.h"
 
+#include "platform/SoundOutput.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <cstdio>
 
 namespace platform {
 
@@ -17,6 +20,25 @@ bool isRiffWave(const QString& path) {
     }
     const QByteArray head = file.read(12);
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+// The audio module lies in the "lib" folder beside the executable's folder. It is loaded once and
+// stays loaded: outputs made by it may live until the end of the run.
+using CreateOutput = platform::SoundOutput* (*)(const QString&);
+CreateOutput audioModule() {
+    static bool tried = false;
+    static CreateOutput create = nullptr;
+    if (!tried) {
+        tried = true;
+        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/datrovix_audio"));
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        create = reinterpret_cast<CreateOutput>(module.resolve("datrovix_audio_create"));
+        if (create == nullptr) {
+            std::fprintf(stderr, "datrovix: no audio output (%s)\n",
+                         module.errorString().toLocal8Bit().constData());
+        }
+    }
+    return create;
 }
 } // namespace
 
@@ -36,11 +58,14 @@ void Sound::Play() {
     if (!gOutput) {
         return;
     }
-    if (effect_ == nullptr) {
-        effect_ = std::make_unique<QSoundEffect>();
-        effect_->setSource(QUrl::fromLocalFile(path_));
+    if (output_ == nullptr) {
+        if (CreateOutput create = audioModule()) {
+            output_.reset(create(path_));
+        }
     }
-    effect_->play();
+    if (output_ != nullptr) {
+        output_->Play();
+    }
 }
 
 int Sound::PlayCount() {

@@ -3,9 +3,9 @@
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
-
 namespace platform {
+
+class SoundOutput;
 
 class Sound;
 using SoundPtr = std::shared_ptr<Sound>;
@@ -36,7 +36,7 @@ private:
     explicit Sound(QString path);
 
     QString path_;
-    std::unique_ptr<QSoundEffect> effect_;
+    std::unique_ptr<SoundOutput> output_;
 };
 
 } // namespace platform

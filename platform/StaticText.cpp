@@ -91,17 +91,7 @@ void StaticText::SetMultiline(bool multiline) {
 }
 
 void StaticText::applyFont() {
-    QFont f = QApplication::font();
-    if (!textFont_.isEmpty() && textFont_ != QLatin1String("System")) {
-        f.setFamily(textFont_);
-    }
-    if (textSize_ > 0) {
-        f.setPixelSize(textSize_);
-    }
-    f.setBold(bold_);
-    f.setItalic(italic_);
-    f.setUnderline(underline_);
-    setFont(f);
+    setFont(ControlFont(textFont_, textSize_, bold_, italic_, underline_));
 }
 
 } // namespace platform
