@@ -158,7 +158,9 @@ class Program:
 
     def check_running(self, what):
         if self.process.poll() is not None:
-            raise Failure(f"the program ended (exit code {self.process.returncode}) {what}; stderr:\n"
+            server = self.server.process.poll()
+            note = "" if server is None else f" (the X server had ended too, exit code {server})"
+            raise Failure(f"the program ended (exit code {self.process.returncode}) {what}{note}; stderr:\n"
                           + self.stderr())
 
     def visible_windows(self, name=None):
