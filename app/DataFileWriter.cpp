@@ -43,6 +43,14 @@ bool DataFileWriter::Commit() {
     if (failed_) {
         return false; // the temporary file goes with file_
     }
+    // The writes above may only have filled a buffer; a full disk shows when it goes out. The commit
+    // does not look at that error and would put the cut-short file in place of the old one.
+    if (!file_.flush()) {
+        failed_ = true;
+        error_ = file_.errorString();
+        file_.cancelWriting();
+        return false;
+    }
     if (!file_.commit()) {
         failed_ = true;
         error_ = file_.errorString();

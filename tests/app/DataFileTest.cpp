@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -461,6 +463,53 @@ TEST(DataFile, WriteThatSucceedsReplacesTheFile) {
     const QByteArray written = quitAndRead(*harness);
     EXPECT_TRUE(written.startsWith("99\n7\n"));
     EXPECT_EQ(written.mid(3), original.mid(3));
+}
+
+namespace {
+
+// Files of this process may grow to `bytes` and no further while it lives, as on a disk that fills up;
+// writes past it fail instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+} // namespace
+
+// The writer buffers: a full disk shows only when the last bytes go out at the commit, and then the
+// old file must stay, not be replaced by what little got through.
+TEST(DataFile, DiskFullAtCommitKeepsTheOldFile) {
+    const QByteArray original = fixture("WorkedExample.prefs");
+    ASSERT_GT(original.size(), 512);
+    auto harness = startWith(original);
+    harness->app().gVorwarnzeit = 99;
+    std::string err;
+    {
+        testing::internal::CaptureStderr(); // before the limit: its file stays small
+        FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.active());
+        harness->quit();
+    }
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(harness->config().filePath(kFileName)), original);
+    EXPECT_NE(err.find("previous file is kept"), std::string::npos) << err;
+    EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
 TEST(DataFile, UnreadableFileIsLeftUntouched) {

@@ -1,0 +1,377 @@
+"""Drives the real program on a virtual X server: starts Xvfb and the program, finds its windows, sends
+keys and clicks through xdotool, reads the screen from Xvfb's frame buffer file, and counts the
+replacements of the data file through inotify. Python standard library only.
+
+Without a window manager no window gets the keyboard by itself: every key sequence first gives its window
+the focus. X delivers a client's input in order, so a window that appears or disappears after a key proves
+that the keys before it were handled; where nothing appears, `settle` moves the pointer over a toolbar
+button and waits for the button to show the hover, which the program draws only after the input before.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+SKIP = 77
+FILE_NAME = "DatrovaPrefsDataFile"
+# Generous: the sanitizer build starts and draws several times slower.
+TIMEOUT = 60
+POLL = 0.05
+
+ENTRIES_WINDOW = "^Geburtstage / Datrova$"
+DENTIST_DIALOG = "^Neuer Zahnarzttermin$"
+
+
+class Failure(Exception):
+    pass
+
+
+def missing_tools():
+    return [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    """Polls until condition() gives something true, and returns it."""
+    end = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(POLL)
+
+
+class XServer:
+    """Xvfb on a free display, its screen mirrored in a file that the tests read."""
+
+    def __init__(self):
+        self.fbdir = tempfile.mkdtemp(prefix="datrovix-fb-")
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-fbdir", self.fbdir],
+            pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.close()
+            raise Failure("Xvfb did not report a display")
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.fbdir, ignore_errors=True)
+
+    def screen(self):
+        return Screen(os.path.join(self.fbdir, "Xvfb_screen0"))
+
+
+class Screen:
+    """One look at the frame buffer (an XWD image, 32 bits a pixel)."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        header = struct.unpack(">25I", self.data[:100])
+        header_size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
+        byte_order, bits_per_pixel, self.bytes_per_line = header[7], header[11], header[12]
+        masks, colours = header[14:17], header[19]
+        if bits_per_pixel != 32 or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF) or depth != 24:
+            raise Failure(f"unexpected frame buffer format {header!r}")
+        self.offset = header_size + colours * 12
+
+    def pixel(self, x, y):
+        o = self.offset + y * self.bytes_per_line + x * 4
+        return self.data[o + 2], self.data[o + 1], self.data[o]
+
+    def region(self, x0, y0, x1, y1):
+        x0, y0 = max(0, x0), max(0, y0)
+        x1, y1 = min(self.width, x1), min(self.height, y1)
+        rows = []
+        for y in range(y0, y1):
+            start = self.offset + y * self.bytes_per_line
+            rows.append(self.data[start + x0 * 4:start + x1 * 4])
+        return b"".join(rows)
+
+
+def colourful(rgb):
+    return max(rgb) - min(rgb) > 60
+
+
+class Program:
+    """One run of the program in a given XDG_CONFIG_HOME."""
+
+    def __init__(self, server, program, config, runtime, command=None):
+        self.server = server
+        self.env = dict(os.environ)
+        self.env.update(
+            DISPLAY=server.display,
+            QT_QPA_PLATFORM="xcb",
+            XDG_CONFIG_HOME=config,
+            XDG_RUNTIME_DIR=runtime,
+            QT_ASSUME_STDERR_HAS_CONSOLE="1",
+        )
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.stderr_file = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(command or [program], env=self.env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr_file)
+        self.pointer = None
+        self.toolbar = None
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def stderr(self):
+        self.stderr_file.seek(0)
+        return self.stderr_file.read().decode(errors="replace")
+
+    def xdotool(self, *args, timeout=TIMEOUT):
+        try:
+            done = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                                  timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: no answer in {timeout} s")
+        if done.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    def check_running(self, what):
+        if self.process.poll() is not None:
+            server = self.server.process.poll()
+            note = "" if server is None else f" (the X server had ended too, exit code {server})"
+            raise Failure(f"the program ended (exit code {self.process.returncode}) {what}{note}; stderr:\n"
+                          + self.stderr())
+
+    def visible_windows(self, name=None):
+        args = ["search", "--all", "--onlyvisible", "--pid", self.pid]
+        if name is not None:
+            args += ["--name", name]
+        done = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                              timeout=TIMEOUT)
+        return done.stdout.split()
+
+    def window(self, name=None, what=None):
+        """Waits until a window of the program with that title is mapped; returns its id."""
+        what = what or f"a window named {name!r}"
+
+        def found():
+            self.check_running(f"while waiting for {what}")
+            windows = self.visible_windows(name)
+            return windows[0] if windows else None
+
+        return wait_for(found, what)
+
+    def gone(self, window, what):
+        def unmapped():
+            self.check_running(f"while waiting for {what} to close")
+            return window not in self.visible_windows()
+
+        wait_for(unmapped, f"{what} to close")
+
+    def geometry(self, window):
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", window).split():
+            key, _, value = line.partition("=")
+            values[key] = int(value) if value.lstrip("-").isdigit() else value
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def keys(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, window, text):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("type", "--delay", "12", text)
+
+    def click(self, window, x, y):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("mousemove", "--window", window, x, y, "click", "1")
+        self.pointer = (window, x, y)
+
+    # --- The entries window's toolbar, found on the screen.
+
+    def find_toolbar(self, window):
+        """Waits until the window shows its toolbar and returns the centres of the coloured icons in
+        their order (new birthday, new dentist appointment, new appointment; the grey bin is not
+        coloured), in window coordinates."""
+        wx, wy, ww, wh = self.geometry(window)
+
+        def icons():
+            self.check_running("while waiting for the toolbar")
+            screen = self.server.screen()
+            band = min(wh, 160)
+            top = None
+            for y in range(wy, wy + band):
+                if any(colourful(screen.pixel(x, y)) for x in range(wx, wx + ww)):
+                    top = y
+                    break
+            if top is None:
+                return None
+            columns = [x for x in range(wx, wx + ww)
+                       if any(colourful(screen.pixel(x, y)) for y in range(top, top + 32))]
+            groups = []
+            for x in columns:
+                if groups and x - groups[-1][1] <= 8:
+                    groups[-1][1] = x
+                else:
+                    groups.append([x, x])
+            if len(groups) != 3:
+                return None
+            return [((a + b) // 2 - wx, top + 16 - wy) for a, b in groups]
+
+        self.toolbar = (window, wait_for(icons, "the entries window's toolbar icons"))
+        return self.toolbar[1]
+
+    def toolbar_click(self, index):
+        window, icons = self.toolbar
+        self.click(window, *icons[index])
+
+    def settle(self):
+        """Returns once the program has handled all input sent so far: hovers a toolbar button the
+        pointer is not on and waits until the button is drawn hovered."""
+        window, icons = self.toolbar
+        target = icons[2] if self.pointer != (window, *icons[2]) else icons[0]
+        wx, wy, _, _ = self.geometry(window)
+        x, y = wx + target[0], wy + target[1]
+        strip = (x - 16, y - 26, x + 16, y + 42)
+        before = self.server.screen().region(*strip)
+        self.xdotool("mousemove", "--window", window, *target)
+        self.pointer = (window, *target)
+
+        def changed():
+            self.check_running("while waiting for it to handle the input")
+            return self.server.screen().region(*strip) != before
+
+        wait_for(changed, "the hovered toolbar button (the program handling its input)")
+
+    # --- The end.
+
+    def terminate(self):
+        self.process.send_signal(signal.SIGTERM)
+
+    def wait_end(self, what, timeout=TIMEOUT):
+        """Waits for the program to end; returns its exit code and the seconds it took."""
+        start = time.monotonic()
+        try:
+            self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure(f"the program did not end within {timeout} s after {what}; stderr:\n"
+                          + self.stderr())
+        return self.process.returncode, time.monotonic() - start
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class Replacements:
+    """Counts, through inotify, how often a file in a folder is created or replaced."""
+
+    IN_CLOSE_WRITE = 0x00000008
+    IN_MOVED_TO = 0x00000080
+    IN_CREATE = 0x00000100
+    IN_NONBLOCK = 0o4000
+    IN_CLOEXEC = 0o2000000
+
+    def __init__(self, folder, name):
+        self.name = name.encode()
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(self.IN_NONBLOCK | self.IN_CLOEXEC)
+        if self.fd < 0:
+            raise Failure("inotify_init1 failed: " + os.strerror(ctypes.get_errno()))
+        mask = self.IN_CLOSE_WRITE | self.IN_MOVED_TO | self.IN_CREATE
+        if self.libc.inotify_add_watch(self.fd, folder.encode(), mask) < 0:
+            raise Failure(f"inotify_add_watch {folder} failed: " + os.strerror(ctypes.get_errno()))
+        self.count = 0
+        self.created = False
+
+    def _drain(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return
+            pos = 0
+            while pos < len(data):
+                _, mask, _, length = struct.unpack_from("iIII", data, pos)
+                name = data[pos + 16:pos + 16 + length].rstrip(b"\0")
+                pos += 16 + length
+                if name != self.name:
+                    continue
+                # A new file under the name (also a finished unnamed temporary file linked in), a
+                # temporary file renamed over it, or a file written in place.
+                if mask & (self.IN_CREATE | self.IN_MOVED_TO):
+                    self.count += 1
+                    self.created = mask & self.IN_CREATE
+                elif mask & self.IN_CLOSE_WRITE:
+                    if not self.created:
+                        self.count += 1
+                    self.created = False
+
+    def total(self):
+        self._drain()
+        return self.count
+
+    def close(self):
+        os.close(self.fd)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def entry_lines(data):
+    """The entry lines of a data file: everything after the 7 settings and the holiday lines. The holiday
+    count is the number of lines of the form <0|1> TAB name after the settings."""
+    lines = data.split(b"\n")
+    index = 7
+    while index < len(lines) and len(lines[index].split(b"\t")) == 2 and lines[index][:2] in (b"0\t", b"1\t"):
+        index += 1
+    return lines[index:-1]
+
+
+def check_well_formed(data):
+    """Problems with the shape of a data file: whole lines, settings, holiday and entry fields."""
+    problems = []
+    if not data.endswith(b"\n"):
+        problems.append("the file does not end with a line end")
+    if b"\r" in data:
+        problems.append("the file holds a CR")
+    lines = data.split(b"\n")[:-1]
+    if len(lines) < 7:
+        return problems + [f"only {len(lines)} lines"]
+    for number, line in enumerate(lines[:7], 1):
+        first = line.split(b"\t")[0]
+        if not first.lstrip(b"-").isdigit():
+            problems.append(f"setting line {number} is not a number: {line!r}")
+    for line in entry_lines(data):
+        fields = line.split(b"\t")
+        if len(fields) != 5 or not all(f.lstrip(b"-").isdigit() for f in fields[:3]) or \
+                fields[4] not in (b"*", b"z", b"m", b""):
+            problems.append(f"malformed entry line {line!r}")
+    return problems
