@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibrary>
+#include <QTimer>
 #include <cstdio>
 
 namespace platform {
@@ -58,6 +59,30 @@ void Sound::Play() {
     if (!gOutput) {
         return;
     }
+    if (output_ != nullptr) {
+        output_->Play();
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        startOutput();
+        return;
+    }
+    // Loading the audio backend takes longer than a whole start-up: it starts a moment later, once the
+    // window that asked for the sound is on screen. Plays asked for until then sound as one, as they
+    // would have on a running output.
+    if (!startQueued_) {
+        startQueued_ = true;
+        std::weak_ptr<Sound> self = weak_from_this();
+        QTimer::singleShot(kOutputStartDelayMs, QCoreApplication::instance(), [self] {
+            if (const SoundPtr sound = self.lock()) {
+                sound->startOutput();
+            }
+        });
+    }
+}
+
+void Sound::startOutput() {
+    startQueued_ = false;
     if (output_ == nullptr) {
         if (CreateOutput create = audioModule()) {
             output_.reset(create(path_));

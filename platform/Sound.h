@@ -11,9 +11,10 @@ class Sound;
 using SoundPtr = std::shared_ptr<Sound>;
 
 // A WAV sound. Whether it can be loaded is decided when it is opened (the file is a RIFF/WAVE file);
-// the audio output starts only at the first Play, so opening a sound costs no start-up time.
+// the audio output starts after the first Play, once the event loop is free, so neither opening a sound
+// nor the first rebuild that plays it waits for the audio backend.
 // A Sound must be released before the QApplication goes.
-class Sound {
+class Sound : public std::enable_shared_from_this<Sound> {
 public:
     ~Sound();
     Sound(const Sound&) = delete;
@@ -25,6 +26,12 @@ public:
     void Play();
     QString Path() const { return path_; }
 
+    // How long after the first Play the audio output starts.
+    static constexpr int kOutputStartDelayMs = 100;
+
+    // Whether the audio output of this sound exists yet.
+    bool HasOutput() const { return output_ != nullptr; }
+
     // Plays of all sounds since the last reset, whether or not audio output is on; for tests.
     static int PlayCount();
     static void ResetPlayCount();
@@ -34,9 +41,11 @@ public:
 
 private:
     explicit Sound(QString path);
+    void startOutput();
 
     QString path_;
     std::unique_ptr<SoundOutput> output_;
+    bool startQueued_ = false;
 };
 
 } // namespace platform

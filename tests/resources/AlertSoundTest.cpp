@@ -3,7 +3,9 @@
 #include "app/Pictures.h"
 #include "platform/Sound.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -84,4 +86,17 @@ TEST(AlertSoundFile, IsAShortSoftPcmChime) {
     // It fades out instead of ending in a click.
     const int last = std::abs(static_cast<int>(qFromLittleEndian<qint16>(wav.constData() + wav.size() - 2)));
     EXPECT_LT(last, 100);
+}
+
+TEST_F(AlertSound, TheAudioOutputStartsOnceTheLoopIsFreeNotInsideThePlay) {
+    platform::Sound::SetOutputEnabled(true);
+    const platform::SoundPtr sound = TerminAlertSndReduziertWave();
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    sound->Play();
+    EXPECT_FALSE(sound->HasOutput()); // a rebuild that plays does not wait for the audio backend
+    EXPECT_EQ(platform::Sound::PlayCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sound->HasOutput()); // nor does the next turn of the loop: the window paints first
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound->HasOutput(); }, 5000));
 }
