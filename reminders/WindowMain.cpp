@@ -155,12 +155,14 @@ struct Today {
 };
 
 // Today's entries are bold and sound. In a year without 29 February, a 29 February birthday is
-// celebrated on 1 March, where the list shows it.
+// celebrated on 1 March, where the list shows it; an appointment keeps its own day and month.
 bool IsEntryToday(const DatasetGeburtstag& e, const Today& today) {
     if (e.Tag == today.day && e.Monat == today.month) {
         return true;
     }
-    return !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 && today.month == 3;
+    const bool birthday = !e.ZahnarztTermin && !e.ArztTermin;
+    return birthday && !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 &&
+           today.month == 3;
 }
 
 // The milestone clover of an age, none for other ages.
