@@ -161,8 +161,7 @@ bool IsEntryToday(const DatasetGeburtstag& e, const Today& today) {
         return true;
     }
     const bool birthday = !e.ZahnarztTermin && !e.ArztTermin;
-    return birthday && !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 &&
-           today.month == 3;
+    return birthday && !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 && today.month == 3;
 }
 
 // The milestone clover of an age, none for other ages.
