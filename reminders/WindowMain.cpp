@@ -337,11 +337,14 @@ void WindowMain::ApplyStoredGeometry() {
         return;
     }
     // All four values are taken before any is applied: the moves and resizes that applying them
-    // raises would otherwise copy the window's old geometry over the ones still to come.
-    const std::int32_t left = application->gMainWindowX;
-    const std::int32_t top = application->gMainWindowY;
-    const std::int32_t width = application->gMainWindowWidth;
-    const std::int32_t height = application->gMainWindowHeight;
+    // raises would otherwise copy the window's old geometry over the ones still to come. They come
+    // from the data file unchecked: kept within what a window can have, so the window's own
+    // rectangle arithmetic cannot overflow.
+    constexpr std::int32_t kLimit = 32000;
+    const std::int32_t left = std::clamp(application->gMainWindowX, -kLimit, kLimit);
+    const std::int32_t top = std::clamp(application->gMainWindowY, -kLimit, kLimit);
+    const std::int32_t width = std::clamp(application->gMainWindowWidth, 0, kLimit);
+    const std::int32_t height = std::clamp(application->gMainWindowHeight, 0, kLimit);
     applyingGeometry_ = true;
     SetLeft(left);
     SetTop(top);
