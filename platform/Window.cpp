@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
@@ -170,27 +172,41 @@ int Window::Height() const {
     return geometry().height() - chromeTop();
 }
 
+namespace {
+
+// Stored places and sizes come from the data file unchecked; Qt's rectangle arithmetic overflows near the
+// int range, and no screen is larger than this.
+constexpr std::int64_t kGeometryLimit = 32000;
+
+int placeWithinLimits(std::int64_t value) {
+    return static_cast<int>(std::clamp(value, -kGeometryLimit, kGeometryLimit));
+}
+
+int sizeWithinLimits(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, kGeometryLimit)); }
+
+} // namespace
+
 void Window::SetLeft(int left) {
     QRect g = geometry();
-    g.moveLeft(left);
+    g.moveLeft(placeWithinLimits(left));
     setGeometry(g);
 }
 
 void Window::SetTop(int top) {
     QRect g = geometry();
-    g.moveTop(top - chromeTop());
+    g.moveTop(placeWithinLimits(static_cast<std::int64_t>(top) - chromeTop()));
     setGeometry(g);
 }
 
 void Window::SetWidth(int width) {
     QRect g = geometry();
-    g.setWidth(width);
+    g.setWidth(sizeWithinLimits(width));
     setGeometry(g);
 }
 
 void Window::SetHeight(int height) {
     QRect g = geometry();
-    g.setHeight(height + chromeTop());
+    g.setHeight(sizeWithinLimits(static_cast<std::int64_t>(height) + chromeTop()));
     setGeometry(g);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -245,5 +246,20 @@ TEST(Window, ContentGeometryReadsBackWhatWasWritten) {
         EXPECT_EQ(w->Height(), c.height);
         EXPECT_EQ(w->Content()->height(), c.height);
     }
+    // Places and sizes from a damaged data file stay within a screen's reach, with no overflow on the way.
+    const int huge = std::numeric_limits<int>::max();
+    const int tiny = std::numeric_limits<int>::min();
+    w->SetLeft(tiny);
+    w->SetTop(tiny);
+    EXPECT_EQ(w->Left(), -32000);
+    EXPECT_GE(w->Top(), -32000);
+    w->SetLeft(huge);
+    w->SetTop(huge);
+    w->SetWidth(huge);
+    w->SetHeight(huge);
+    EXPECT_EQ(w->Left(), 32000);
+    EXPECT_LE(w->Top(), 32000 + 100);
+    EXPECT_LE(w->Width(), 32000);
+    EXPECT_LE(w->Height(), 32000);
     w->Close();
 }
