@@ -155,12 +155,13 @@ struct Today {
 };
 
 // Today's entries are bold and sound. In a year without 29 February, a 29 February birthday is
-// celebrated on 1 March, where the list shows it.
+// celebrated on 1 March, where the list shows it; an appointment keeps its own day and month.
 bool IsEntryToday(const DatasetGeburtstag& e, const Today& today) {
     if (e.Tag == today.day && e.Monat == today.month) {
         return true;
     }
-    return !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 && today.month == 3;
+    const bool birthday = !e.ZahnarztTermin && !e.ArztTermin;
+    return birthday && !today.leapYear && e.Tag == 29 && e.Monat == 2 && today.day == 1 && today.month == 3;
 }
 
 // The milestone clover of an age, none for other ages.
@@ -336,11 +337,14 @@ void WindowMain::ApplyStoredGeometry() {
         return;
     }
     // All four values are taken before any is applied: the moves and resizes that applying them
-    // raises would otherwise copy the window's old geometry over the ones still to come.
-    const std::int32_t left = application->gMainWindowX;
-    const std::int32_t top = application->gMainWindowY;
-    const std::int32_t width = application->gMainWindowWidth;
-    const std::int32_t height = application->gMainWindowHeight;
+    // raises would otherwise copy the window's old geometry over the ones still to come. They come
+    // from the data file unchecked: kept within what a window can have, so the window's own
+    // rectangle arithmetic cannot overflow.
+    constexpr std::int32_t kLimit = 32000;
+    const std::int32_t left = std::clamp(application->gMainWindowX, -kLimit, kLimit);
+    const std::int32_t top = std::clamp(application->gMainWindowY, -kLimit, kLimit);
+    const std::int32_t width = std::clamp(application->gMainWindowWidth, 0, kLimit);
+    const std::int32_t height = std::clamp(application->gMainWindowHeight, 0, kLimit);
     applyingGeometry_ = true;
     SetLeft(left);
     SetTop(top);

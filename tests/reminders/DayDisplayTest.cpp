@@ -164,6 +164,27 @@ TEST(DayChangeCheck, TimerRepeatsAndNoticesEachNewDay) {
     EXPECT_EQ(d.a.gStartingMonthOnLaunch, 4);
 }
 
+TEST(DayChangeCheck, MenuUpdateOnANewDayRebuildsTheOpenWindowOnce) {
+    DayChange d;
+    WindowMain* w = WindowMain::existing();
+    ASSERT_NE(w, nullptr);
+    d.a.EnableMenuItems();
+    EXPECT_EQ(d.rebuilds(), 0);
+    EXPECT_EQ(d.redraws(), 0);
+
+    platform::Date::SetToday(QDate(2026, 3, 6));
+    d.a.EnableMenuItems();
+    EXPECT_EQ(WindowMain::existing(), w) << "the open window is rebuilt, not replaced";
+    EXPECT_EQ(d.rebuilds(), 1);
+    EXPECT_EQ(d.redraws(), 1);
+    EXPECT_EQ(w->Title(), platform::Date().ShortDate());
+
+    d.a.EnableMenuItems();
+    d.a.gTimer->Fire();
+    EXPECT_EQ(d.rebuilds(), 1);
+    EXPECT_EQ(d.redraws(), 1);
+}
+
 TEST(DayChangeCheck, MenuUpdateReopensAClosedMainWindow) {
     DayChange d;
     WindowMain::existing()->FileClose_Action();

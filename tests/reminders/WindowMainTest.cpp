@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <limits>
 
 using reminderstest::ReminderFixture;
 
@@ -58,6 +60,28 @@ TEST(WindowMain, RebuildAppliesAllFourStoredValuesAndKeepsThem) {
         QApplication::processEvents();
         EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
         EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+    }
+}
+
+TEST(WindowMain, HugeStoredGeometryFromTheDataFileStaysAWindow) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    WindowMain* w = f.window();
+    for (const int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(v);
+        a.gMainWindowX = v;
+        a.gMainWindowY = v;
+        a.gMainWindowWidth = v;
+        a.gMainWindowHeight = v;
+        w->UpdateWindowContents();
+        QApplication::processEvents();
+        EXPECT_LE(std::abs(w->Left()), 32000);
+        EXPECT_LE(std::abs(w->Top()), 32000);
+        EXPECT_GE(w->Width(), w->MinWidth());
+        EXPECT_LE(w->Width(), 32000);
+        EXPECT_GE(w->Height(), w->MinHeight());
+        EXPECT_LE(w->Height(), 32000);
+        EXPECT_EQ(w->ListBox1(1)->Left(), w->Width() / 2);
     }
 }
 
