@@ -642,12 +642,18 @@ QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(list_->listModel()->baseFont());
-    QObject::connect(editor, &QLineEdit::textEdited, editor, [editor](const QString& edited) {
+    const QPersistentModelIndex cell(index);
+    ListboxModel* model = list_->listModel();
+    QObject::connect(editor, &QLineEdit::textEdited, editor, [editor, cell, model](const QString& edited) {
         const QString clean = Listbox::CleanCellText(edited);
         if (clean != edited) {
             const int cursor = editor->cursorPosition();
             editor->setText(clean);
             editor->setCursorPosition(cursor);
+        }
+        // The holder hears of the user's change as it is typed, not only when the editor closes.
+        if (model->userEdited && cell.isValid()) {
+            model->userEdited(cell.row(), cell.column());
         }
     });
     list_->editor_ = editor;

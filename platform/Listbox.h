@@ -70,7 +70,7 @@ public:
     // The row added or inserted last, followed through moves; -1 when none or when it was removed.
     int lastRow() const { return lastRow_; }
 
-    // Raised for a cell text the user changed in the cell editor.
+    // Raised for a cell text the user changes in the cell editor: at every edit and when it is committed.
     std::function<void(int row, int column)> userEdited;
 
     bool validCell(int row, int column) const {
@@ -245,6 +245,8 @@ public:
     void HeaderPressed(int column);
 
     // --- Events (bound by the holder; all optional).
+    // The user changed a cell's text: raised as the user types in the cell editor and again when the
+    // changed text goes into the cell.
     std::function<void(int row, int column)> CellTextChange;
     // The holder paints the cell's background on g (0,0 is the cell's top left); true: the list draws
     // no background of its own there.

@@ -240,6 +240,15 @@ TEST_F(DentistDialog, WaysOutWithoutHandOver) {
         [](WindowZahnarzttermin* d) { QTest::keyClick(d->EditFieldTag, Qt::Key_Escape); },
         [](WindowZahnarzttermin* d) { d->close(); }, // the close box
         [this](WindowZahnarzttermin*) { a.HandleMenuCommand(QStringLiteral("FileClose")); },
+        [](WindowZahnarzttermin* d) {
+            d->activateWindow(); // the window system gives the modal dialog the keyboard
+            QCoreApplication::processEvents();
+            QTest::keyClick(d->EditFieldTag, Qt::Key_W, Qt::ControlModifier);
+            if (WindowZahnarzttermin* left = WindowZahnarzttermin::existing()) {
+                ADD_FAILURE() << "Ctrl+W left the dialog open";
+                left->Close();
+            }
+        },
     };
     int way = 0;
     for (const auto& out : ways) {
@@ -259,7 +268,9 @@ TEST_F(DentistDialog, WaysOutWithoutHandOver) {
 TEST_F(DentistDialog, AnAppointmentFromTheToolbarReachesTheDataFile) {
     WindowGeburtstage* w = openEntries(a);
     ASSERT_NE(w, nullptr);
-    whileDialogShows(w, 1, [](WindowZahnarzttermin* d) {
+    QTimer::singleShot(0, [] {
+        WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+        ASSERT_NE(d, nullptr);
         QTest::keyClicks(d->EditFieldTag, "5");
         QTest::keyClicks(d->EditFieldMonat, "3");
         d->EditFieldJahr->selectAll();
@@ -269,6 +280,7 @@ TEST_F(DentistDialog, AnAppointmentFromTheToolbarReachesTheDataFile) {
         QTest::keyClicks(d->EditFieldMinute, "5");
         QTest::keyClick(d->EditFieldMinute, Qt::Key_Return); // Return presses "Eintragen"
     });
+    QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton); // the new-dentist-appointment item
     ASSERT_EQ(w->ListBox1->ListCount(), 1);
     EXPECT_EQ(w->ListBox1->ListIndex(), 0);
     EXPECT_EQ(row(w->ListBox1, 0),

@@ -6,6 +6,8 @@
 #include "platform/System.h"
 #include "platform/ToolbarItem.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace entriestest;
@@ -144,6 +146,20 @@ TEST_F(EntryCommands, UndoSequences) {
             EXPECT_EQ(list->SelCount(), 0);
         }
     }
+}
+
+TEST_F(EntryCommands, TypingIntoACellDisablesUndoAtOnce) {
+    select({1, 3}, 1);
+    w->ActOnButton(3);
+    ASSERT_TRUE(undoEnabled());
+    // The editor is still open, its text not yet in the cell, when the user goes to the Edit menu.
+    list->EditCell(0, 3);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_FALSE(undoEnabled());
+    a.HandleMenuCommand(QStringLiteral("EditUndo"));
+    EXPECT_EQ(list->ListCount(), 4);
 }
 
 TEST_F(EntryCommands, TheUndoSnapshotFormat) {
