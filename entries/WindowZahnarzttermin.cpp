@@ -101,6 +101,7 @@ void WindowZahnarzttermin::CreateControls() {
 
     auto radio = [this](const char* name, int left, int width, const char* caption) {
         RadioButton* r = place(AddControl<RadioButton>(), name, left, 90, width, 20);
+        r->SetTextSize(12);
         r->SetCaption(QLatin1String(caption));
         r->SetValue(false);
         return r;

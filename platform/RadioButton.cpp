@@ -12,6 +12,14 @@ void RadioButton::SetCaption(const QString& caption) {
     }
 }
 
+void RadioButton::SetTextSize(int pixels) {
+    if (pixels > 0 && font().pixelSize() != pixels) {
+        QFont f = font();
+        f.setPixelSize(pixels);
+        setFont(f);
+    }
+}
+
 void RadioButton::SetValue(bool value) {
     if (value == isChecked()) {
         return;

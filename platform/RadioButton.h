@@ -16,6 +16,9 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 
+    // Pixel size; 0 keeps the default.
+    void SetTextSize(int pixels);
+
     bool Value() const { return isChecked(); }
     void SetValue(bool value);
 };
