@@ -1,5 +1,7 @@
+#include "calendar/HolidayNames.h"
 #include "support/AppHarness.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,6 +10,14 @@ testsupport::AppHarness::Options WithoutWindows() {
     testsupport::AppHarness::Options options;
     options.mainWindow = false;
     return options;
+}
+
+// Every record holds the name of its row in that language.
+void ExpectNamesOf(const App& a, std::int32_t language) {
+    for (std::int32_t i = 0; i < calendar::kHolidayCount; ++i) {
+        EXPECT_EQ(a.gFeiertag[i]->Name.toStdString(), calendar::HolidayName(i, language))
+            << "language " << language << ", holiday " << i;
+    }
 }
 
 TEST(CalendarWrappers, HolidayNamesFollowTheLanguageAndKeepTheChoice) {
@@ -21,9 +31,11 @@ TEST(CalendarWrappers, HolidayNamesFollowTheLanguageAndKeepTheChoice) {
     a.InitFeiertageSprachbezogen();
     EXPECT_EQ(a.gFeiertag[8]->Name, QStringLiteral("Pâques"));
     EXPECT_EQ(a.gFeiertag[33]->Name, QStringLiteral("St. Étienne"));
+    ExpectNamesOf(a, 1);
     a.gLanguage = 2;
     a.InitFeiertageSprachbezogen();
     EXPECT_EQ(a.gFeiertag[8]->Name, QStringLiteral("Ostersonntag"));
+    ExpectNamesOf(a, 2);
     for (int i = 0; i < 35; ++i) {
         EXPECT_EQ(a.gFeiertag[i]->Enabled, i != 5) << i;
     }
@@ -102,6 +114,41 @@ TEST(CalendarWrappers, MissingRecordsCountAsDisabled) {
     b.gNumberOfFeiertage = -5;
     EXPECT_EQ(b.FeiertagsName(0), QString());
     EXPECT_EQ(b.FeiertagsNummer(1, 5, 2008), 10);
+}
+
+// Names found in the data file never survive start-up: they are set anew for the file's language and
+// written back in it at quit, while the user's choice of holidays is kept.
+TEST(CalendarWrappers, HolidayNamesOfTheDataFileGiveWayToItsLanguage) {
+    testsupport::AppHarness harness(WithoutWindows());
+    QByteArray bytes = "14\n7\n220\t100\n180\t120\n500\n190\t12\n1\t0\t// language / cal-autostart\n";
+    for (std::int32_t i = 0; i < calendar::kHolidayCount; ++i) {
+        bytes += (i == 25 ? "0\t" : "1\t") + QByteArray(calendar::HolidayName(i, 2).data()) + '\n';
+    }
+    {
+        QFile file(harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    App& a = harness.open();
+    ASSERT_EQ(a.gLanguage, 1);
+    EXPECT_EQ(a.gFeiertag[0]->Name, QStringLiteral("Jour de l'An"));
+    ExpectNamesOf(a, 1);
+    for (std::int32_t i = 0; i < calendar::kHolidayCount; ++i) {
+        EXPECT_EQ(a.gFeiertag[i]->Enabled, i != 25) << i;
+    }
+
+    harness.quit();
+    QFile file(harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 7 + calendar::kHolidayCount);
+    EXPECT_EQ(lines[7], QByteArray("1\tJour de l'An"));
+    EXPECT_EQ(lines[15], QByteArray("1\tPâques"));
+    for (std::int32_t i = 0; i < calendar::kHolidayCount; ++i) {
+        EXPECT_EQ(lines[7 + i].toStdString(),
+                  (i == 25 ? "0\t" : "1\t") + std::string(calendar::HolidayName(i, 1)))
+            << i;
+    }
 }
 
 } // namespace
