@@ -96,11 +96,13 @@ void Application::Open() {
     if (opened_) {
         return;
     }
+    opening_ = true;
     try {
         Event_Open();
     } catch (...) {
         ReportUnhandledException("App.Open");
     }
+    opening_ = false;
     opened_ = true;
     // Windows made before the application finished opening get their Open events now.
     const QList<QPointer<Window>> held = heldOpens_;

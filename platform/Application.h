@@ -46,6 +46,8 @@ public:
     // Raises Open and the held-back window Opens without running the loop (tests).
     void Open();
     bool HasOpened() const { return opened_; }
+    // True while Event_Open runs: a window it makes opens at once, like any window made later.
+    bool IsOpening() const { return opening_; }
 
     // The one quit routine, whatever triggers it: ends an open modal dialog as cancelled, closes every
     // window (in QuitOrder), raises Close and leaves the event loop. Runs once.
@@ -100,6 +102,7 @@ private:
     QList<QPointer<Window>> windows_; // front first
     QList<QPointer<Window>> heldOpens_;
     bool opened_ = false;
+    bool opening_ = false;
     bool quitting_ = false;
     bool quitDone_ = false;
     bool loopRunning_ = false;

@@ -34,8 +34,9 @@ void Window::construct() {
     AddMenuHandlers();
     constructing_ = false;
     Application* app = Application::current();
-    if (app != nullptr && !app->HasOpened()) {
-        // The application's Open has to finish first; it hands the Open events on afterwards.
+    if (app != nullptr && !app->HasOpened() && !app->IsOpening()) {
+        // A window made before the application's Open (the default window) relies on what that Open
+        // sets up; the application hands the Open event on once it has finished.
         app->holdOpen(this);
         return;
     }

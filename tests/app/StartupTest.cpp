@@ -5,6 +5,7 @@
 #include "reminders/WindowMain.h"
 #include "yearview/WindowCalendar.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -136,6 +137,67 @@ TEST(Startup, MainWindowOpensAfterTheApplicationAndShowsItself) {
     EXPECT_TRUE(main->IsOpened());
     EXPECT_TRUE(main->Visible());
     EXPECT_EQ(WindowMain::instance(), main);
+}
+
+namespace {
+
+// Notes, when the year calendar is first shown, whether its Open and the main window's Open had run.
+class CalendarShowWatcher : public QObject {
+public:
+    bool shown = false;
+    bool calendarOpened = false;
+    bool mainOpened = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !shown) {
+            if (auto* calendar = qobject_cast<WindowCalendar*>(watched)) {
+                shown = true;
+                calendarOpened = calendar->IsOpened();
+                const WindowMain* main = WindowMain::existing();
+                mainOpened = main != nullptr && main->IsOpened();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A data file with calendar autostart on and French as its language: the file is read before the
+// language texts are set, and the calendar comes up, on every system version, made and laid out by
+// its accessor before it is shown, all within the application's Open, before the main window opens.
+TEST(Startup, DataFileWithCalendarAutostartShowsTheYearCalendar) {
+    const std::optional<std::int32_t> versions[] = {0x1040, 0x0922, std::nullopt};
+    for (const std::optional<std::int32_t>& version : versions) {
+        SCOPED_TRACE(version ? *version : -1);
+        platform::System::SetVersionAnswer(version);
+        AppHarness harness;
+        QFile file(harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("14\n7\n220\t130\n180\t140\n500\n190\t12\n1\t1\t// language / cal-autostart\n");
+        file.close();
+        ASSERT_EQ(WindowCalendar::existing(), nullptr);
+
+        CalendarShowWatcher watcher;
+        QCoreApplication::instance()->installEventFilter(&watcher);
+        App& a = harness.open();
+        QCoreApplication::instance()->removeEventFilter(&watcher);
+
+        EXPECT_EQ(a.gFeiertag[0]->Name, QStringLiteral("Jour de l'An"));
+        EXPECT_EQ(MenuItems::FileMenu()->Text(), QStringLiteral("Ficher"));
+        WindowCalendar* calendar = WindowCalendar::existing();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->Visible());
+        EXPECT_TRUE(calendar->IsOpened());
+        EXPECT_EQ(calendar->ActualJahr, 2024);
+        EXPECT_EQ(calendar->Left(), 130);
+        EXPECT_EQ(calendar->Top(), 140);
+        ASSERT_TRUE(watcher.shown);
+        EXPECT_TRUE(watcher.calendarOpened);
+        EXPECT_FALSE(watcher.mainOpened);
+        EXPECT_TRUE(WindowMain::existing()->IsOpened());
+    }
 }
 
 TEST(SpecialCharacters, EachConstantIsOneCharacterOfTheTable) {

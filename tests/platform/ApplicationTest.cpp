@@ -110,6 +110,38 @@ TEST(Application, WindowsMadeBeforeOpenWaitForTheApplicationsOpen) {
     w->Close();
 }
 
+namespace {
+
+// Makes and shows a window in its own Open, as a start-up that opens a second window does.
+class OpeningApp : public RecordingApp {
+public:
+    bool openedWhenMade = false;
+
+protected:
+    void Event_Open() override {
+        RecordingApp::Event_Open();
+        HiddenWindow* w = HiddenWindow::instance();
+        openedWhenMade = w->IsOpened();
+        w->SetVisible(true);
+    }
+};
+
+} // namespace
+
+TEST(Application, WindowMadeInTheApplicationsOpenOpensAtOnce) {
+    LogScope scope;
+    OpeningApp app;
+    VisibleWindow* main = VisibleWindow::instance();
+    main->name = "main";
+    app.Open();
+    EXPECT_TRUE(app.openedWhenMade);
+    EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "main.open"}));
+    ASSERT_NE(HiddenWindow::existing(), nullptr);
+    EXPECT_TRUE(HiddenWindow::existing()->Visible());
+    HiddenWindow::existing()->Close();
+    main->Close();
+}
+
 TEST(Application, AccessorMakesOneInstanceAndANewOneAfterClose) {
     LogScope scope;
     RecordingApp app;
