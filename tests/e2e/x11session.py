@@ -54,8 +54,10 @@ class XServer:
         self.fbdir = tempfile.mkdtemp(prefix="datrovix-fb-")
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
+            # -noreset: the server would otherwise reset when its last client leaves, and a program started
+            # right then (the second run of a session) could not connect.
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-fbdir", self.fbdir],
+             "-noreset", "-fbdir", self.fbdir],
             pass_fds=(write_fd,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
