@@ -23,11 +23,15 @@ void InitFileTypes() {
     pText->MacCreator = QStringLiteral("R*ch");
 }
 
-void Release() { pText.reset(); }
+void Release() {
+    pText.reset();
+}
 
 } // namespace FileTypes
 
-App* app() { return qobject_cast<App*>(platform::Application::current()); }
+App* app() {
+    return qobject_cast<App*>(platform::Application::current());
+}
 
 App::App() {
     // The arrays exist from creation; their records are made by Event_Open.
@@ -37,7 +41,9 @@ App::App() {
 
 App::~App() = default;
 
-void App::InstallMenuBar() { SetMenuBar(MenuBar1::instance()); }
+void App::InstallMenuBar() {
+    SetMenuBar(MenuBar1::instance());
+}
 
 void App::ApplicationAddMenuHandlers() {
     AddMenuHandler(QStringLiteral("AblageDatenbank"), [this] { return AblageDatenbank_Action(); });
@@ -47,7 +53,9 @@ void App::ApplicationAddMenuHandlers() {
     AddMenuHandler(QStringLiteral("FileDatrova"), [this] { return FileDatrova_Action(); });
 }
 
-void App::MakeDefaultView() { WindowMain::instance(); }
+void App::MakeDefaultView() {
+    WindowMain::instance();
+}
 
 void App::Event_Open() {
     const platform::Date today; // step 1
@@ -127,9 +135,13 @@ void App::Event_Open() {
     }
 }
 
-void App::Event_Close() { WritePreferencesFile(); }
+void App::Event_Close() {
+    WritePreferencesFile();
+}
 
-void App::Event_EnableMenuItems() { CheckForDayToUpdateDockItemAndWindowMain(); }
+void App::Event_EnableMenuItems() {
+    CheckForDayToUpdateDockItemAndWindowMain();
+}
 
 double App::GetMacOSVersionNumber() const {
     std::int32_t code = 0;

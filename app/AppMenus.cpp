@@ -70,25 +70,38 @@ void App::InitMenubarSprachbezogen() {
     };
     Texts t;
     if (gLanguage == 1) {
-        t = {QStringLiteral("De Datrovix..."), QStringLiteral("Ficher"), QStringLiteral("Dates"),
-             QStringLiteral("Nouveau anniversaire / date..."), QStringLiteral("Terminer"),
-             QStringLiteral("Calendre..."), QStringLiteral("Fermer"), QStringLiteral("Edit")};
+        t = {QStringLiteral("De Datrovix..."), QStringLiteral("Ficher"),
+             QStringLiteral("Dates"),          QStringLiteral("Nouveau anniversaire / date..."),
+             QStringLiteral("Terminer"),       QStringLiteral("Calendre..."),
+             QStringLiteral("Fermer"),         QStringLiteral("Edit")};
     } else if (gLanguage == 2) {
-        t = {cGUe + QStringLiteral("ber Datrovix..."), QStringLiteral("Ablage"), QStringLiteral("Datrova"),
+        t = {cGUe + QStringLiteral("ber Datrovix..."),
+             QStringLiteral("Ablage"),
+             QStringLiteral("Datrova"),
              QStringLiteral("Geburtstage / Datrova einf") + ckue + QStringLiteral("gen..."),
-             QStringLiteral("Beenden"), QStringLiteral("Kalender..."),
-             QStringLiteral("Schlie") + csz + QStringLiteral("en"), QStringLiteral("Edit")};
+             QStringLiteral("Beenden"),
+             QStringLiteral("Kalender..."),
+             QStringLiteral("Schlie") + csz + QStringLiteral("en"),
+             QStringLiteral("Edit")};
     } else if (gLanguage == 6) {
-        t = {QStringLiteral("Acerca de Datrovix..."), QStringLiteral("Archivo"),
+        t = {QStringLiteral("Acerca de Datrovix..."),
+             QStringLiteral("Archivo"),
              QStringLiteral("T") + ckea + QStringLiteral("rminos"),
              QStringLiteral("Pegar cumplea") + cknt + QStringLiteral("os / t") + ckea +
                  QStringLiteral("rmino nuevo/s..."),
-             QStringLiteral("Salir de Datrovix"), QStringLiteral("Calendre..."), QStringLiteral("Cerrar"),
+             QStringLiteral("Salir de Datrovix"),
+             QStringLiteral("Calendre..."),
+             QStringLiteral("Cerrar"),
              QStringLiteral("Edici") + ckoa + QStringLiteral("n")};
     } else {
-        t = {QStringLiteral("About Datrovix..."), QStringLiteral("File"), QStringLiteral("Dates"),
-             QStringLiteral("Enter new birthdays / dates..."), QStringLiteral("Quit"),
-             QStringLiteral("Calendar..."), QStringLiteral("Close"), QStringLiteral("Edit")};
+        t = {QStringLiteral("About Datrovix..."),
+             QStringLiteral("File"),
+             QStringLiteral("Dates"),
+             QStringLiteral("Enter new birthdays / dates..."),
+             QStringLiteral("Quit"),
+             QStringLiteral("Calendar..."),
+             QStringLiteral("Close"),
+             QStringLiteral("Edit")};
     }
     setText(MenuItems::AboutAbout(), t.about);
     setText(MenuItems::FileMenu(), t.file);

@@ -56,19 +56,24 @@ void MenuBar1::Untitled1() {
     const QString cmdK = QStringLiteral("Cmd+K");
     const QString cmdW = QStringLiteral("Cmd+W");
     const QString cmdQ = QStringLiteral("Cmd+Q");
-    appendTo(this, file, makeItem(MenuItem::Kind::Item, QStringLiteral("FileDatrova"), QStringLiteral("Datrova"), &cmdT));
+    appendTo(this, file,
+             makeItem(MenuItem::Kind::Item, QStringLiteral("FileDatrova"), QStringLiteral("Datrova"), &cmdT));
     appendTo(this, file,
              makeItem(MenuItem::Kind::Item, QStringLiteral("AblageDatenbank"),
                       QString::fromUtf8("Geburtstage einfügen..."), &cmdN));
+    appendTo(
+        this, file,
+        makeItem(MenuItem::Kind::Item, QStringLiteral("FileCalendar"), QStringLiteral("Calendar..."), &cmdK));
     appendTo(this, file,
-             makeItem(MenuItem::Kind::Item, QStringLiteral("FileCalendar"), QStringLiteral("Calendar..."), &cmdK));
-    appendTo(this, file, makeItem(MenuItem::Kind::Item, QStringLiteral("FileClose"), QStringLiteral("Close"), &cmdW));
+             makeItem(MenuItem::Kind::Item, QStringLiteral("FileClose"), QStringLiteral("Close"), &cmdW));
     appendTo(this, file,
-             makeItem(MenuItem::Kind::Preferences, QStringLiteral("AblagePrefs"), QStringLiteral("Preferences..."),
-                      &none));
+             makeItem(MenuItem::Kind::Preferences, QStringLiteral("AblagePrefs"),
+                      QStringLiteral("Preferences..."), &none));
     appendTo(this, file,
-             makeItem(MenuItem::Kind::Separator, QStringLiteral("AblageSeparator1"), QStringLiteral("-"), nullptr));
-    appendTo(this, file, makeItem(MenuItem::Kind::Quit, QStringLiteral("FileQuit"), QStringLiteral("Quit"), &cmdQ));
+             makeItem(MenuItem::Kind::Separator, QStringLiteral("AblageSeparator1"), QStringLiteral("-"),
+                      nullptr));
+    appendTo(this, file,
+             makeItem(MenuItem::Kind::Quit, QStringLiteral("FileQuit"), QStringLiteral("Quit"), &cmdQ));
 }
 
 void MenuBar1::Untitled2() {
@@ -79,16 +84,22 @@ void MenuBar1::Untitled2() {
     const QString cmdX = QStringLiteral("Cmd+X");
     const QString cmdC = QStringLiteral("Cmd+C");
     const QString cmdV = QStringLiteral("Cmd+V");
-    appendTo(this, edit, makeItem(MenuItem::Kind::Item, QStringLiteral("EditUndo"), QStringLiteral("&Undo"), &cmdZ));
     appendTo(this, edit,
-             makeItem(MenuItem::Kind::Separator, QStringLiteral("UntitledMenu0"), QStringLiteral("-"), nullptr));
-    appendTo(this, edit, makeItem(MenuItem::Kind::Item, QStringLiteral("EditCut"), QStringLiteral("Cu&t"), &cmdX));
-    appendTo(this, edit, makeItem(MenuItem::Kind::Item, QStringLiteral("EditCopy"), QStringLiteral("&Copy"), &cmdC));
-    appendTo(this, edit, makeItem(MenuItem::Kind::Item, QStringLiteral("EditPaste"), QStringLiteral("&Paste"), &cmdV));
-    appendTo(this, edit, makeItem(MenuItem::Kind::Item, QStringLiteral("EditClear"), QStringLiteral("Clear"), &none));
+             makeItem(MenuItem::Kind::Item, QStringLiteral("EditUndo"), QStringLiteral("&Undo"), &cmdZ));
+    appendTo(
+        this, edit,
+        makeItem(MenuItem::Kind::Separator, QStringLiteral("UntitledMenu0"), QStringLiteral("-"), nullptr));
     appendTo(this, edit,
-             makeItem(MenuItem::Kind::About, QStringLiteral("AboutAbout"), QStringLiteral("About Datrovix..."),
-                      &none));
+             makeItem(MenuItem::Kind::Item, QStringLiteral("EditCut"), QStringLiteral("Cu&t"), &cmdX));
+    appendTo(this, edit,
+             makeItem(MenuItem::Kind::Item, QStringLiteral("EditCopy"), QStringLiteral("&Copy"), &cmdC));
+    appendTo(this, edit,
+             makeItem(MenuItem::Kind::Item, QStringLiteral("EditPaste"), QStringLiteral("&Paste"), &cmdV));
+    appendTo(this, edit,
+             makeItem(MenuItem::Kind::Item, QStringLiteral("EditClear"), QStringLiteral("Clear"), &none));
+    appendTo(this, edit,
+             makeItem(MenuItem::Kind::About, QStringLiteral("AboutAbout"),
+                      QStringLiteral("About Datrovix..."), &none));
 }
 
 namespace MenuItems {
@@ -103,15 +114,35 @@ MenuItem* find(const char* name) {
 }
 } // namespace
 
-MenuItem* FileMenu() { return find("FileMenu"); }
-MenuItem* FileDatrova() { return find("FileDatrova"); }
-MenuItem* AblageDatenbank() { return find("AblageDatenbank"); }
-MenuItem* FileCalendar() { return find("FileCalendar"); }
-MenuItem* FileClose() { return find("FileClose"); }
-MenuItem* FileQuit() { return find("FileQuit"); }
-MenuItem* EditMenu() { return find("EditMenu"); }
-MenuItem* AboutAbout() { return find("AboutAbout"); }
-MenuItem* EditUndo() { return find("EditUndo"); }
-MenuItem* EditClear() { return find("EditClear"); }
+MenuItem* FileMenu() {
+    return find("FileMenu");
+}
+MenuItem* FileDatrova() {
+    return find("FileDatrova");
+}
+MenuItem* AblageDatenbank() {
+    return find("AblageDatenbank");
+}
+MenuItem* FileCalendar() {
+    return find("FileCalendar");
+}
+MenuItem* FileClose() {
+    return find("FileClose");
+}
+MenuItem* FileQuit() {
+    return find("FileQuit");
+}
+MenuItem* EditMenu() {
+    return find("EditMenu");
+}
+MenuItem* AboutAbout() {
+    return find("AboutAbout");
+}
+MenuItem* EditUndo() {
+    return find("EditUndo");
+}
+MenuItem* EditClear() {
+    return find("EditClear");
+}
 
 } // namespace MenuItems

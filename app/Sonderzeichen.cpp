@@ -33,7 +33,9 @@ QString cknt;
 QString ckccedille;
 
 namespace {
-QString ch(char16_t code) { return QString(QChar(code)); }
+QString ch(char16_t code) {
+    return QString(QChar(code));
+}
 } // namespace
 
 void InitSonderzeichen() {
@@ -69,9 +71,10 @@ void InitSonderzeichen() {
 }
 
 void Release() {
-    for (QString* text : {&cCR,   &cGAe, &ckae, &cGOe, &ckoe, &cGUe, &ckue, &csz,  &cCheckMark, &cRegistered,
-                          &cCopyright, &cDegree, &cEuro, &ckac, &ckec, &ckic, &ckoc, &ckuc, &ckag, &ckeg,
-                          &ckig, &cGEa, &ckaa, &ckea, &ckia, &ckoa, &cked, &cknt, &ckccedille}) {
+    for (QString* text :
+         {&cCR,        &cGAe,    &ckae,  &cGOe, &ckoe, &cGUe, &ckue, &csz,  &cCheckMark, &cRegistered,
+          &cCopyright, &cDegree, &cEuro, &ckac, &ckec, &ckic, &ckoc, &ckuc, &ckag,       &ckeg,
+          &ckig,       &cGEa,    &ckaa,  &ckea, &ckia, &ckoa, &cked, &cknt, &ckccedille}) {
         *text = QString();
     }
 }

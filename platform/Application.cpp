@@ -90,7 +90,9 @@ Application::~Application() {
     }
 }
 
-Application* Application::current() { return gCurrent; }
+Application* Application::current() {
+    return gCurrent;
+}
 
 void Application::Open() {
     if (opened_) {
@@ -353,7 +355,9 @@ QList<Window*> Application::Windows() const {
     return list;
 }
 
-QString Application::ShortVersion() const { return QCoreApplication::applicationVersion(); }
+QString Application::ShortVersion() const {
+    return QCoreApplication::applicationVersion();
+}
 
 DockTile& Application::DockItem() {
     if (dockTile_ == nullptr) {
@@ -362,7 +366,9 @@ DockTile& Application::DockItem() {
     return *dockTile_;
 }
 
-void Application::registerWindow(Window* window) { windows_.prepend(window); }
+void Application::registerWindow(Window* window) {
+    windows_.prepend(window);
+}
 
 void Application::unregisterWindow(Window* window) {
     windows_.removeIf([window](const QPointer<Window>& w) { return w.isNull() || w.data() == window; });
@@ -374,7 +380,9 @@ void Application::bringToFront(Window* window) {
     windows_.prepend(window);
 }
 
-void Application::holdOpen(Window* window) { heldOpens_.append(window); }
+void Application::holdOpen(Window* window) {
+    heldOpens_.append(window);
+}
 
 void Application::windowClosedByUser() {
     // Decide after the Close handlers ran: one of them may have opened another window.

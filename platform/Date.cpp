@@ -29,7 +29,9 @@ Date::Date() {
 
 Date::Date(std::int32_t day, std::int32_t month, std::int32_t year) : Day(day), Month(month), Year(year) {}
 
-QString Date::ShortDate() const { return FormatShortDate(Day, Month, Year, ShortDatePattern()); }
+QString Date::ShortDate() const {
+    return FormatShortDate(Day, Month, Year, ShortDatePattern());
+}
 
 QDate Date::Today() {
     if (clock()) {
@@ -38,7 +40,9 @@ QDate Date::Today() {
     return QDate::currentDate();
 }
 
-void Date::SetClock(std::function<QDate()> fn) { clock() = std::move(fn); }
+void Date::SetClock(std::function<QDate()> fn) {
+    clock() = std::move(fn);
+}
 
 void Date::SetToday(const QDate& date) {
     clock() = [date] { return date; };
@@ -51,7 +55,9 @@ QString Date::ShortDatePattern() {
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
-void Date::SetShortDatePattern(const QString& pattern) { patternOverride() = pattern; }
+void Date::SetShortDatePattern(const QString& pattern) {
+    patternOverride() = pattern;
+}
 
 QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year, const QString& pattern) {
     QString out;
@@ -84,7 +90,8 @@ QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year,
                 out += ZeroPadded(year, 4);
             } else if (c == u'M' && count >= 3 && month >= 1 && month <= 12) {
                 // Formats such as the C locale's "d MMM yyyy" name the month.
-                out += QLocale::system().monthName(month, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += QLocale::system().monthName(month,
+                                                   count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             } else {
                 const std::int32_t value = c == u'd' ? day : month;
                 out += ZeroPadded(value, count >= 2 ? 2 : 1);

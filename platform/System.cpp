@@ -47,7 +47,9 @@ void System::SetVersionAnswer(std::optional<std::int32_t> code) {
     versionState().answer = code;
 }
 
-void System::ResetVersionAnswer() { versionState() = VersionState{}; }
+void System::ResetVersionAnswer() {
+    versionState() = VersionState{};
+}
 
 void System::Beep() {
     ++beeps();
@@ -56,7 +58,9 @@ void System::Beep() {
     }
 }
 
-int System::BeepCount() { return beeps(); }
+int System::BeepCount() {
+    return beeps();
+}
 
 std::int64_t System::Ticks() {
     static QElapsedTimer clock;

@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int hexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') {
@@ -95,7 +97,9 @@ double Val(const QString& text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-double Val(const QByteArray& text) { return Val(QString::fromLatin1(text)); }
+double Val(const QByteArray& text) {
+    return Val(QString::fromLatin1(text));
+}
 
 std::int32_t ToInt32(double value) {
     if (std::isnan(value)) {

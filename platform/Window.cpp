@@ -183,7 +183,9 @@ int placeWithinLimits(std::int64_t value) {
     return static_cast<int>(std::clamp(value, -kGeometryLimit, kGeometryLimit));
 }
 
-int sizeWithinLimits(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, kGeometryLimit)); }
+int sizeWithinLimits(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, kGeometryLimit));
+}
 
 } // namespace
 

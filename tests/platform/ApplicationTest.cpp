@@ -217,7 +217,7 @@ TEST(Application, ClosingTheLastWindowQuits) {
     app.Open();
     VisibleWindow* main = VisibleWindow::instance();
     main->name = "main";
-    main->close(); // the close box
+    main->close();                     // the close box
     QCoreApplication::processEvents(); // also destroys the closed window
     EXPECT_EQ(app.closes, 1);
     EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "main.close", "app.close"}));
