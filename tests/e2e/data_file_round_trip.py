@@ -13,31 +13,11 @@ import subprocess
 import sys
 import tempfile
 
+from x11session import XServer, missing_tools
+
 SKIP = 77
 FILE_NAME = "DatrovaPrefsDataFile"
 TIMEOUT = 30
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_fd,),
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                break
-            number += chunk
-    if not number.strip():
-        server.kill()
-        raise RuntimeError("Xvfb did not report a display")
-    return server, ":" + number.decode().strip()
 
 
 def run_once(program, display, config, runtime):
@@ -131,19 +111,19 @@ def main():
         print(__doc__)
         return 2
     program, start_file = sys.argv[1], sys.argv[2]
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    missing = missing_tools()
     if missing:
         print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
         return SKIP
-    server, display = start_xvfb()
+    server = XServer()
+    display = server.display
     work = tempfile.mkdtemp(prefix="datrovix-e2e-")
     try:
         failures = []
         failures += check_round_trip(program, display, work, "from-file", read(start_file))
         failures += check_round_trip(program, display, work, "from-nothing", None)
     finally:
-        server.terminate()
-        server.wait(timeout=TIMEOUT)
+        server.close()
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
         print("FAIL: " + failure)
