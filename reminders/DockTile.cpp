@@ -3,6 +3,8 @@
 #include "app/Pictures.h"
 #include "platform/Date.h"
 
+#include <algorithm>
+
 // Today's day of the month on the dock tile, coloured for a holiday, a Sunday or another day.
 void App::UpdateDockItem() {
     const platform::Date today;
@@ -40,7 +42,13 @@ void App::DisplayDayInDockItem(const QColor& dayColor) {
     platform::Graphics& g = DockItem().Graphics();
     // Two bold digits of 64 pixels are wider than the plate in most fonts: the size comes down until
     // the number and its shadow end inside the tile.
+    // Widths grow about in step with the size, so one measurement gives the size to try; each size
+    // measured costs a font load, so the pixel-by-pixel correction after it stays short.
     const int room = platform::DockTile::kSize - (x + 3);
+    const int width = g.StringWidth(text);
+    if (width > room && g.TextSize() > 8) {
+        g.SetTextSize(std::max(8, g.TextSize() * room / width));
+    }
     while (g.TextSize() > 8 && g.StringWidth(text) > room) {
         g.SetTextSize(g.TextSize() - 1);
     }

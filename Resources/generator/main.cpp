@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     }
     for (const NamedPicture& picture : paintAllPictures()) {
         const QString path = out.filePath(picture.fileName);
-        if (!picture.image.save(path, "PNG")) {
+        // Stored without compression: the pictures are small, and an uncompressed PNG decodes faster at
+        // start-up.
+        if (!picture.image.save(path, "PNG", 100)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
