@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -67,44 +68,40 @@ void optionalNumber(LineReader& in, std::optional<std::int32_t>& target) {
     }
 }
 
+// The seven setting lines, each as far as the file goes.
 bool readSettings(LineReader& in, DataFileContent& c) {
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.Vorwarnzeit = lineNumber(in);
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.Nachwarnzeit = lineNumber(in);
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.MainWindowX = numberField(in).value;
-    optionalNumber(in, c.CalWindowX);
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.MainWindowY = numberField(in).value;
-    optionalNumber(in, c.CalWindowY);
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.MainWindowWidth = lineNumber(in);
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.MainWindowHeight = numberField(in).value;
-    optionalNumber(in, c.MainWindowFontSize);
-    if (c.MainWindowFontSize && (*c.MainWindowFontSize < 6 || *c.MainWindowFontSize > 48)) {
-        c.MainWindowFontSize = 12;
-    }
-    if (!in.NextLine()) {
-        return false;
-    }
-    c.Language = numberField(in).value;
-    const QByteArray autostart = textField(in, kFlagKept);
-    if (!autostart.isEmpty()) {
-        c.CalAutostart = autostart == "1";
+    const std::function<void()> lines[] = {
+        [&] { c.Vorwarnzeit = lineNumber(in); },
+        [&] { c.Nachwarnzeit = lineNumber(in); },
+        [&] {
+            c.MainWindowX = numberField(in).value;
+            optionalNumber(in, c.CalWindowX);
+        },
+        [&] {
+            c.MainWindowY = numberField(in).value;
+            optionalNumber(in, c.CalWindowY);
+        },
+        [&] { c.MainWindowWidth = lineNumber(in); },
+        [&] {
+            c.MainWindowHeight = numberField(in).value;
+            optionalNumber(in, c.MainWindowFontSize);
+            if (c.MainWindowFontSize && (*c.MainWindowFontSize < 6 || *c.MainWindowFontSize > 48)) {
+                c.MainWindowFontSize = 12;
+            }
+        },
+        [&] {
+            c.Language = numberField(in).value;
+            const QByteArray autostart = textField(in, kFlagKept);
+            if (!autostart.isEmpty()) {
+                c.CalAutostart = autostart == "1";
+            }
+        },
+    };
+    for (const std::function<void()>& line : lines) {
+        if (!in.NextLine()) {
+            return false;
+        }
+        line();
     }
     return true;
 }

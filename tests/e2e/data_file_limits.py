@@ -12,9 +12,9 @@ either untouched or a complete file (35 holiday lines with names): never one wri
 that ran out of memory part way. The folders the program creates are 0700, the new file 0600.
 
 The address-space limit cannot work under AddressSanitizer, which reserves terabytes at start: with an
-ASan build the two limit cases are skipped (exit code 77 when nothing else ran).
+ASan build the two limit cases end with 77 (skipped).
 
-Usage: data_file_limits.py <datrovix executable> <worked example file> [case ...]
+Usage: data_file_limits.py <datrovix executable> <case> <worked example file>
 """
 
 import os
@@ -145,46 +145,40 @@ def case_new_folder(server, program, work):
     return "a new folder 0700 and a new file 0600"
 
 
+LIMITED = ("sparse-2gb", "huge-name")
+
+
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    program, worked_example = sys.argv[1], sys.argv[2]
-    cases = sys.argv[3:] or ["sparse-2gb", "huge-name", "new-folder"]
+    program, case, worked_example = sys.argv[1:]
+    cases = {
+        "sparse-2gb": lambda server, work: case_sparse_2gb(server, program, work),
+        "huge-name": lambda server, work: case_huge_name(server, program, work, worked_example),
+        "new-folder": lambda server, work: case_new_folder(server, program, work),
+    }
+    if case not in cases:
+        print(__doc__)
+        return 2
     missing = missing_tools()
     if missing:
         print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
         return SKIP
-    skipped = []
-    if built_with_asan(program):
-        skipped = [c for c in cases if c in ("sparse-2gb", "huge-name")]
-        cases = [c for c in cases if c not in skipped]
-        print("SKIPPED under AddressSanitizer, which reserves more address space than any limit allows: "
-              + ", ".join(skipped))
-        if not cases:
-            return SKIP
+    if case in LIMITED and built_with_asan(program):
+        print("SKIPPED: an AddressSanitizer build reserves more address space than any limit allows")
+        return SKIP
     server = XServer()
     work = tempfile.mkdtemp(prefix="datrovix-e2e-")
-    failures = []
     try:
-        for case in cases:
-            try:
-                if case == "sparse-2gb":
-                    print("ok: " + case_sparse_2gb(server, program, work))
-                elif case == "huge-name":
-                    print("ok: " + case_huge_name(server, program, work, worked_example))
-                elif case == "new-folder":
-                    print("ok: " + case_new_folder(server, program, work))
-                else:
-                    raise Failure("no such case")
-            except Failure as failure:
-                failures.append(f"{case}: {failure}")
+        print("ok: " + cases[case](server, work))
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {case}: {failure}")
+        return 1
     finally:
         server.close()
         shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":
