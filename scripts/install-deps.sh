@@ -34,7 +34,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # A locale with a decimal comma, for the test that numbers in the data file read the same everywhere.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+has_german_locale() {
+  locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null # reads all: no SIGPIPE under pipefail
+}
+if ! has_german_locale; then
   echo "Generating the locale de_DE.UTF-8"
-  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  # localedef exits with 1 when it only warned; what counts is that the locale is there afterwards.
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || has_german_locale
 fi
