@@ -119,7 +119,6 @@ void readHolidays(LineReader& in, DataFileContent& c, int count) {
 }
 
 void readEntries(LineReader& in, DataFileContent& c, int count) {
-    c.Entries.reserve(static_cast<std::size_t>(count));
     while (static_cast<int>(c.Entries.size()) < count && in.NextLine()) {
         DatasetGeburtstag entry;
         entry.Tag = numberField(in).value;

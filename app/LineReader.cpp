@@ -1,5 +1,6 @@
 #include "app/LineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,10 +33,12 @@ bool LineReader::fill() {
     if (failed_) {
         return false;
     }
-    if (buffer_.size() != kBufferSize) {
-        buffer_.resize(kBufferSize);
+    if (buffer_.isEmpty()) {
+        // A small file needs no large buffer.
+        const qint64 known = device_.isSequential() ? kBufferSize : device_.bytesAvailable() + 1;
+        buffer_.resize(std::clamp<qint64>(known, 256, kBufferSize));
     }
-    const qint64 got = device_.read(buffer_.data(), kBufferSize);
+    const qint64 got = device_.read(buffer_.data(), buffer_.size());
     if (got < 0) {
         failed_ = true;
     }
