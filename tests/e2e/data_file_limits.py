@@ -3,7 +3,7 @@
 virtual X server, ended by SIGTERM:
 
   sparse-2gb  a 2 GB data file of zero bytes (a sparse file) under a 4 GB address-space limit
-  huge-name   a well-formed file whose one entry has an 8 GB name, under a 1.5 GB limit (any limit
+  huge-name   a well-formed file whose one entry has an 8 GB name, under a 1 GB limit (any limit
               below the name's size serves; a small one spares the test from filling gigabytes)
   new-folder  no preferences folder at all
 
@@ -24,9 +24,11 @@ import stat
 import sys
 import tempfile
 
-from x11session import SKIP, FILE_NAME, Failure, Program, XServer, check_well_formed, missing_tools
+from x11session import SKIP, FILE_NAME, Failure, Program, XServer, check_well_formed, missing_tools, wait_for
 
 HOLIDAYS = 35
+# Reading gigabytes takes a while on a busy machine; within the suite's five minutes.
+WINDOW_TIMEOUT = 180
 
 
 def address_space_limit(size):
@@ -71,7 +73,11 @@ def run(server, program, work, name, prepare, limit=None):
     before = prepare(config, path)
     run = Program(server, program, config, runtime, preexec_fn=address_space_limit(limit) if limit else None)
     try:
-        run.window(what="the first window")
+        def window():
+            run.check_running("while waiting for the first window")
+            return run.visible_windows()
+
+        wait_for(window, "the first window", timeout=WINDOW_TIMEOUT)
         run.terminate()
         code, _ = run.wait_end("SIGTERM")
     finally:
@@ -125,7 +131,7 @@ def case_huge_name(server, program, work, worked_example):
     path, before, err = run(server, program, work, "huge-name",
                             lambda config, path: existing_folder(
                                 config, path, lambda p: sparse_file(p, head + entry, 8 << 30, b"\t*\n")),
-                            limit=3 << 29)
+                            limit=1 << 30)
     if untouched_or_complete(path, before) != "untouched":
         raise Failure("the file with an entry it could not hold was replaced")
     if "out of memory" not in err:
