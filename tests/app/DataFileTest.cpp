@@ -5,11 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -512,7 +518,54 @@ TEST(DataFile, DiskFullAtCommitKeepsTheOldFile) {
     EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
+// A regular file the user may write but not read: the program starts with the defaults and must not
+// put its own data in place of the file it could not read. Root reads any file, so the program runs in
+// a child process as an unprivileged user when the tests run as root.
 TEST(DataFile, UnreadableFileIsLeftUntouched) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString folder = harness.config().path();
+    const QString path = harness.config().filePath(kFileName);
+    writeFile(path, kSettings);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const bool root = ::geteuid() == 0;
+    const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (root) {
+        // The unprivileged user owns the folder and the file, so only the missing read right stops it.
+        ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), uid, gid), 0);
+        ASSERT_EQ(::chown(path.toLocal8Bit().constData(), uid, gid), 0);
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+            ::_exit(2);
+        }
+        if (QFile(path).open(QIODevice::ReadOnly)) {
+            ::_exit(3); // the file can be read after all: nothing tested
+        }
+        App& a = harness.open();
+        const bool defaults = a.gVorwarnzeit == 20 && a.gNachwarnzeit == 20;
+        a.gVorwarnzeit = 5;
+        a.Quit();
+        ::_exit(defaults ? 0 : 4);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: cannot drop privileges, 3: file readable, 4: not the defaults";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readFile(path), kSettings);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
+TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
     AppHarness::Options options;
     options.mainWindow = false;
     AppHarness harness(options);
