@@ -18,16 +18,20 @@ const QColor kSunday(255, 5, 5);
 const QColor kWeekday(5, 145, 250);
 const QColor kShadow(0, 0, 0);
 
-// The columns of the plate in which a colour appears, as [first, last]; {-1, -1} when it does not.
-// The plate's rounded corners, where the icon shows, are left out.
-std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+// The first and last column (Qt::Horizontal) or row (Qt::Vertical) of an area in which a colour
+// appears; {-1, -1} when it does not.
+std::pair<int, int> Span(const QImage& image, const QColor& colour, const QRect& area, Qt::Orientation axis) {
+    const bool columns = axis == Qt::Horizontal;
+    const int outerEnd = columns ? area.right() : area.bottom();
+    const int innerEnd = columns ? area.bottom() : area.right();
     int first = -1;
     int last = -1;
-    for (int x = 41; x < image.width(); ++x) {
-        for (int y = 8; y < 61; ++y) {
-            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
-                first = first < 0 ? x : first;
-                last = x;
+    for (int outer = columns ? area.left() : area.top(); outer <= outerEnd; ++outer) {
+        for (int inner = columns ? area.top() : area.left(); inner <= innerEnd; ++inner) {
+            if (image.pixelColor(columns ? QPoint(outer, inner) : QPoint(inner, outer)).rgb() ==
+                colour.rgb()) {
+                first = first < 0 ? outer : first;
+                last = outer;
                 break;
             }
         }
@@ -35,21 +39,14 @@ std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
     return {first, last};
 }
 
-// The rows of the plate in which a colour appears, as [first, last]; {-1, -1} when it does not. The
-// columns of the rounded corners, where the icon shows, are left out.
+// The columns and the rows of the plate that show a colour. The plate's rounded corners, where the
+// icon shows, are left out.
+std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+    return Span(image, colour, QRect(QPoint(41, 8), QPoint(image.width() - 1, 60)), Qt::Horizontal);
+}
+
 std::pair<int, int> Rows(const QImage& image, const QColor& colour) {
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 48; x < 120; ++x) {
-            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
-                first = first < 0 ? y : first;
-                last = y;
-                break;
-            }
-        }
-    }
-    return {first, last};
+    return Span(image, colour, QRect(QPoint(48, 0), QPoint(119, 63)), Qt::Vertical);
 }
 
 platform::DockTile& Tile(App& a) {
