@@ -6,6 +6,7 @@
 #include "reminders/WindowMain.h"
 
 #include <QApplication>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <functional>
@@ -170,13 +171,14 @@ TEST_F(PrefsTest, QuitClosesThePreferencesWindowWithoutRebuildingOrMakingAMainWi
 
 namespace {
 
-// One wheel notch over the widget's centre, delivered as Qt delivers it: to the widget under the
-// pointer, then on to its parents while nobody accepts it.
+// Wheel notches over the widget's centre, sent to it as the window system's are: to the widget under
+// the pointer, spontaneous.
 void turnWheel(QWidget* widget, int notches) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
     for (int n = 0; n < std::abs(notches); ++n) {
         QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(widget, &wheel);
     }
     QCoreApplication::processEvents();
