@@ -430,7 +430,10 @@ TEST(Menus, EnableMenuItemsRunsBeforeAMenuOpens) {
     window->enableCalls = 0;
     QMenu* file = windowMenus(window).value(0);
     ASSERT_NE(file, nullptr);
-    file->popup(QPoint(0, 0));
+    // A click on the menu's title in the window's menu bar, as the user opens it.
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(file->isVisible());
     EXPECT_EQ(window->enableCalls, 1);
     EXPECT_TRUE(close->Enabled());
     file->hide();
