@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -109,17 +110,18 @@ template <class W> void openAndClose(const char* command, Closing closing) {
 void dentistDialogCycle() {
     WindowGeburtstage* entries = WindowGeburtstage::existing();
     ASSERT_NE(entries, nullptr);
-    bool shown = false;
-    QTimer::singleShot(0, [&shown] {
+    // Shared with the queued call, which may outlive this cycle when the dialog does not come up.
+    auto shown = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [shown] {
         WindowZahnarzttermin* dialog = WindowZahnarzttermin::existing();
         if (dialog != nullptr) {
-            shown = true;
+            *shown = true;
             QCoreApplication::processEvents(); // laid out and painted before the user cancels
             QTest::mouseClick(dialog->PushButtonCancel, Qt::LeftButton);
         }
     });
     QTest::mouseClick(entries->ToolbarItem1[1], Qt::LeftButton);
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(*shown);
     ASSERT_EQ(WindowZahnarzttermin::existing(), nullptr);
 }
 
