@@ -88,8 +88,8 @@ for c in none empty today; do
     { echo "bench_startup --write-shown failed" >&2; exit 1; }
 done
 echo
-echo "== whole runs against the yardstick ($PAIRS paired runs per case)"
-python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "$work/wholerun.tsv" \
+echo "== whole runs against the yardstick ($PAIRS paired runs per case, then one of each under callgrind)"
+python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "$work/wholerun.tsv" --callgrind \
   --ours "$BUILD/bin/datrovix" --yardstick "$BUILD/bin/bench_yardstick" \
   "400 entries, none today=$work/none:$work/shown-none" \
   "no data file=$work/empty:$work/shown-empty" \
@@ -158,11 +158,11 @@ line "peak memory ratio, none due today" "$(ratio "$mem_none" "$mem_bare")" "<= 
 line "peak memory ratio, 40 due today" "$(ratio "$mem_today" "$mem_bare")" "<= 1.5" "x <= 1.5"
 # The ratio of the medians of the whole runs, per case (wholerun.py's summary: case, figure, ratio).
 while IFS=$'\t' read -r label figure value; do
-  if [ "$figure" = cpu ]; then
-    line "whole run CPU ratio, $label" "$value" "<= 1.05" "x <= 1.05"
-  else
-    printf '%-46s %10s\n' "whole run peak memory ratio, $label" "$value"
-  fi
+  case "$figure" in
+    cpu) line "whole run CPU ratio, $label" "$value" "<= 1.05" "x <= 1.05" ;;
+    memory) printf '%-46s %10s\n' "whole run peak memory ratio, $label" "$value" ;;
+    instructions) printf '%-46s %10s\n' "whole run instructions ratio, $label" "$value" ;;
+  esac
 done <"$work/wholerun.tsv"
 line "main list rebuild, 400 entries (ms, median)" "$rebuild" "< 2" "x < 2"
 line "year calendar, one year step (ms, median)" "$yearstep" "< 8" "x < 8"

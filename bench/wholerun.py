@@ -29,7 +29,7 @@ import time
 
 IDLE = 1.0
 POLL = 0.01
-TIMEOUT = 60
+TIMEOUT = 180
 
 
 def window_shown(pid):
@@ -39,7 +39,8 @@ def window_shown(pid):
 
 
 def whole_run(argv, env, log):
-    """One run: start, shown, one second idle, SIGTERM. Returns (cpu ms, peak KiB, ms until shown)."""
+    """One run: start, shown, one second idle, SIGTERM. Returns (cpu ms, peak KiB, ms until shown, user
+    ms, system ms)."""
     actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
                (os.POSIX_SPAWN_OPEN, 2, log, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)]
     start = time.monotonic()
@@ -63,8 +64,8 @@ def whole_run(argv, env, log):
             os.waitpid(pid, 0)
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         raise RuntimeError(f"{argv[0]} ended with status {status:#x}")
-    cpu_ms = (usage.ru_utime + usage.ru_stime) * 1000.0
-    return cpu_ms, usage.ru_maxrss, shown * 1000.0
+    return ((usage.ru_utime + usage.ru_stime) * 1000.0, usage.ru_maxrss, shown * 1000.0,
+            usage.ru_utime * 1000.0, usage.ru_stime * 1000.0)
 
 
 def spread(values):
@@ -73,7 +74,7 @@ def spread(values):
 
 
 def summary(name, ours, yard):
-    """ours, yard: lists of (cpu, kib, shown) of the paired runs."""
+    """ours, yard: lists of whole_run's figures of the paired runs."""
     lines = []
     for what, i, fmt in (("CPU ms", 0, "{:.1f}"), ("peak KiB", 1, "{:.0f}")):
         a = [r[i] for r in ours]
@@ -86,13 +87,32 @@ def summary(name, ours, yard):
             f"ratio of medians {statistics.median(a) / statistics.median(b):.3f}  "
             f"paired ratios: median {statistics.median(pair):.3f} IQR {q1:.3f}-{q3:.3f} "
             f"min {min(pair):.3f} max {max(pair):.3f}")
+    split = "  ".join(f"{what} ours {statistics.median(r[i] for r in ours):.1f} "
+                      f"yardstick {statistics.median(r[i] for r in yard):.1f}"
+                      for what, i in (("user ms", 3), ("system ms", 4)))
+    lines.append(f"{name:<26} {split}")
     return lines
+
+
+def instructions(argv, env, work):
+    """Instructions executed in one whole run under callgrind (deterministic, unlike CPU time)."""
+    log = os.path.join(work, "callgrind.log")
+    if os.path.exists(log):
+        os.remove(log)
+    valgrind = [shutil.which("valgrind"), "--tool=callgrind",
+                "--callgrind-out-file=" + os.path.join(work, "callgrind.out.%p")]
+    whole_run(valgrind + argv, env, log)
+    with open(log, errors="replace") as text:
+        counts = [int(line.split(":")[1].replace(",", "")) for line in text if "Collected :" in line]
+    return sum(counts)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     parser.add_argument("--runs", type=int, default=25)
     parser.add_argument("--csv", required=True, help="every run")
+    parser.add_argument("--callgrind", action="store_true",
+                        help="also count the instructions of one whole run of each under callgrind")
     parser.add_argument("--summary", help="case, figure (cpu, memory) and ratio of the medians, tab-separated")
     parser.add_argument("--ours", required=True)
     parser.add_argument("--yardstick", required=True)
@@ -112,7 +132,7 @@ def main():
     try:
         with open(args.csv, "w", newline="") as out:
             table = csv.writer(out)
-            table.writerow(["round", "case", "program", "cpu_ms", "peak_kib", "shown_ms"])
+            table.writerow(["round", "case", "program", "cpu_ms", "peak_kib", "shown_ms", "user_ms", "sys_ms"])
             for round_ in range(args.runs):
                 for name, folder, shown_file in cases:
                     config = os.path.join(work, "config")
@@ -137,6 +157,16 @@ def main():
             for figure, i in (("cpu", 0), ("memory", 1)):
                 ratio = statistics.median(r[i] for r in ours) / statistics.median(r[i] for r in yard)
                 ratios.append(f"{name}\t{figure}\t{ratio:.3f}\n")
+        if args.callgrind:
+            for name, folder, shown_file in cases:
+                config = os.path.join(work, "config")
+                shutil.rmtree(config, ignore_errors=True)
+                shutil.copytree(folder, config)
+                ours = instructions([args.ours], dict(os.environ, XDG_CONFIG_HOME=config), work)
+                yard = instructions([args.yardstick, shown_file], dict(os.environ), work)
+                print(f"{name:<26} instructions (callgrind)  ours {ours:,}  yardstick {yard:,}  "
+                      f"ratio {ours / yard:.3f}")
+                ratios.append(f"{name}\tinstructions\t{ours / yard:.3f}\n")
         if args.summary:
             with open(args.summary, "w") as out:
                 out.writelines(ratios)
