@@ -3,8 +3,11 @@
 // program's own quit routine. bench/run.sh times it against BareQtBench.
 //
 // `bench_startup --write-shown FILE` also writes what the main window shows (title, geometry, menus,
-// the lists' headings, column widths and rows) for the yardstick, bench_yardstick.
+// the lists' headings, column widths and rows, and the alert sound when it was asked for) for the
+// yardstick, bench_yardstick.
+#include "app/Pictures.h"
 #include "app/Startup.h"
+#include "platform/Sound.h"
 #include "reminders/WindowMain.h"
 
 #include <QCoreApplication>
@@ -63,6 +66,9 @@ bool writeShown(const char* path, const WindowMain& w) {
     writeMenus(out, w.menuBar());
     writeList(out, w.ListBox1(0));
     writeList(out, w.ListBox1(1));
+    if (platform::Sound::PlayCount() > 0) {
+        out << "sound\t" << PictureStore::ResourcesFolder() << "/TerminAlertSndReduziertWave.wav\n";
+    }
     out.flush();
     return file.error() == QFileDevice::NoError;
 }

@@ -3,11 +3,13 @@
 // their headings, column widths and rows, today's rows bold) and ends cleanly on SIGTERM. What to show
 // comes from a file that `bench_startup --write-shown FILE` takes from the program's own main window, so
 // both show the same texts. The row stamps are left out: the yardstick is what a screen of text costs.
+// Built a second time as bench_yardstick_sound, linked with Qt Multimedia, it also plays the alert sound
+// where the program plays it (a `sound` line), as a plain Qt program would, with QSoundEffect.
 //
 // The file has one item per line, fields separated by tabs:
 //   title <text> | geometry <x> <y> <width> <height> (menu bar included) | textsize <pixels>
 //   menu <text> | item <text> <shortcut> | separator
-//   list <heading> <column width>... | row <bold 0/1> <cell>...
+//   list <heading> <column width>... | row <bold 0/1> <cell>... | sound <WAV file>
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -17,6 +19,10 @@
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QTreeWidget>
+#ifdef YARDSTICK_SOUND
+#include <QSoundEffect>
+#include <QUrl>
+#endif
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
     row->setSpacing(0);
     window.setCentralWidget(content);
 
+    QString sound;
     int textSize = 12;
     QMenu* menu = nullptr;
     QTreeWidget* list = nullptr;
@@ -121,6 +128,8 @@ int main(int argc, char** argv) {
             menu->addAction(fields.value(1), QKeySequence(fields.value(2)));
         } else if (kind == QLatin1String("separator") && menu != nullptr) {
             menu->addSeparator();
+        } else if (kind == QLatin1String("sound")) {
+            sound = fields.value(1);
         } else if (kind == QLatin1String("title")) {
             window.setWindowTitle(fields.value(1));
         } else if (kind == QLatin1String("textsize")) {
@@ -132,5 +141,12 @@ int main(int argc, char** argv) {
     }
     flushRows();
     window.show();
+#ifdef YARDSTICK_SOUND
+    QSoundEffect alert;
+    if (!sound.isEmpty()) {
+        alert.setSource(QUrl::fromLocalFile(sound));
+        alert.play();
+    }
+#endif
     return QApplication::exec();
 }

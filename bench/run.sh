@@ -93,7 +93,8 @@ python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "
   --ours "$BUILD/bin/datrovix" --yardstick "$BUILD/bin/bench_yardstick" \
   "400 entries, none today=$work/none:$work/shown-none" \
   "no data file=$work/empty:$work/shown-empty" \
-  "400 entries, 40 today=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
+  "400 entries, 40 today=$work/today:$work/shown-today:$BUILD/bin/bench_yardstick_sound" \
+  "400 entries, 40 today, silent yardstick=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
 
 # Peak resident memory in KiB: the median of five runs.
 peak_kib() {

@@ -13,7 +13,8 @@ Standard library only; needs DISPLAY and xdotool.
         --yardstick build-bench/bin/bench_yardstick CASE=CONFIG_FOLDER:SHOWN_FILE ...
 
 CONFIG_FOLDER holds the data file; every run of the program gets a fresh copy of it (the program writes
-the file when it quits). SHOWN_FILE is what the yardstick shows (bench_startup --write-shown).
+the file when it quits). SHOWN_FILE is what the yardstick shows (bench_startup --write-shown). A case
+may name its own yardstick program after a third colon: CASE=CONFIG_FOLDER:SHOWN_FILE:PROGRAM.
 """
 
 import argparse
@@ -116,30 +117,30 @@ def main():
     parser.add_argument("--summary", help="case, figure (cpu, memory) and ratio of the medians, tab-separated")
     parser.add_argument("--ours", required=True)
     parser.add_argument("--yardstick", required=True)
-    parser.add_argument("cases", nargs="+", metavar="CASE=CONFIG_FOLDER:SHOWN_FILE")
+    parser.add_argument("cases", nargs="+", metavar="CASE=CONFIG_FOLDER:SHOWN_FILE[:PROGRAM]")
     args = parser.parse_args()
 
     cases = []
     for spec in args.cases:
         name, _, rest = spec.partition("=")
-        folder, _, shown_file = rest.partition(":")
-        cases.append((name, folder, shown_file))
+        folder, shown_file, program = (rest.split(":") + [args.yardstick])[:3]
+        cases.append((name, folder, shown_file, program))
 
     work = tempfile.mkdtemp(prefix="datrovix-wholerun-")
     log = os.path.join(work, "stderr.log")
-    results = {name: ([], []) for name, _, _ in cases}
+    results = {name: ([], []) for name, _, _, _ in cases}
     load_before = os.getloadavg()
     try:
         with open(args.csv, "w", newline="") as out:
             table = csv.writer(out)
             table.writerow(["round", "case", "program", "cpu_ms", "peak_kib", "shown_ms", "user_ms", "sys_ms"])
             for round_ in range(args.runs):
-                for name, folder, shown_file in cases:
+                for name, folder, shown_file, yardstick in cases:
                     config = os.path.join(work, "config")
                     shutil.rmtree(config, ignore_errors=True)
                     shutil.copytree(folder, config)
                     runs = [("ours", [args.ours], dict(os.environ, XDG_CONFIG_HOME=config)),
-                            ("yardstick", [args.yardstick, shown_file], dict(os.environ))]
+                            ("yardstick", [yardstick, shown_file], dict(os.environ))]
                     if round_ % 2 == 1:
                         runs.reverse()
                     for program, argv, env in runs:
@@ -150,7 +151,7 @@ def main():
         print(f"{args.runs} paired runs per case; load average {load_before[0]:.1f} before, "
               f"{load_after[0]:.1f} after, on {os.cpu_count()} CPUs")
         ratios = []
-        for name, _, _ in cases:
+        for name, _, _, _ in cases:
             ours, yard = results[name]
             for line in summary(name, ours, yard):
                 print(line)
@@ -158,12 +159,12 @@ def main():
                 ratio = statistics.median(r[i] for r in ours) / statistics.median(r[i] for r in yard)
                 ratios.append(f"{name}\t{figure}\t{ratio:.3f}\n")
         if args.callgrind:
-            for name, folder, shown_file in cases:
+            for name, folder, shown_file, yardstick in cases:
                 config = os.path.join(work, "config")
                 shutil.rmtree(config, ignore_errors=True)
                 shutil.copytree(folder, config)
                 ours = instructions([args.ours], dict(os.environ, XDG_CONFIG_HOME=config), work)
-                yard = instructions([args.yardstick, shown_file], dict(os.environ), work)
+                yard = instructions([yardstick, shown_file], dict(os.environ), work)
                 print(f"{name:<26} instructions (callgrind)  ours {ours:,}  yardstick {yard:,}  "
                       f"ratio {ours / yard:.3f}")
                 ratios.append(f"{name}\tinstructions\t{ours / yard:.3f}\n")
