@@ -91,10 +91,10 @@ echo
 echo "== whole runs against the yardstick ($PAIRS paired runs per case, then one of each under callgrind)"
 python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "$work/wholerun.tsv" --callgrind \
   --ours "$BUILD/bin/datrovix" --yardstick "$BUILD/bin/bench_yardstick" \
-  "400 entries, none today=$work/none:$work/shown-none" \
+  "none today=$work/none:$work/shown-none" \
   "no data file=$work/empty:$work/shown-empty" \
-  "400 entries, 40 today=$work/today:$work/shown-today:$BUILD/bin/bench_yardstick_sound" \
-  "400 entries, 40 today, silent yardstick=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
+  "40 today=$work/today:$work/shown-today:$BUILD/bin/bench_yardstick_sound" \
+  "40 today, silent yardstick=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
 
 # Peak resident memory in KiB: the median of five runs.
 peak_kib() {
@@ -139,30 +139,30 @@ line() {
   local label=$1 value=$2 goal=$3 test=$4 verdict
   if [ "$value" = n/a ]; then verdict="not built"
   else verdict=$(awk -v x="$value" "BEGIN { print (($test) ? \"met\" : \"MISSED\") }"); fi
-  printf '%-46s %10s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
+  printf '%-50s %10s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "== results (machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'))"
-printf '%-46s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
-printf '%-46s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
-printf '%-46s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
+printf '%-50s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
+printf '%-50s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
+printf '%-50s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
 line "start-up ratio, none due today (ours / bare)" "$(ratio "$t_none" "$t_bare")" "<= 1.5" "x <= 1.5"
 line "start-up ratio, 40 due today (ours / bare)" "$(ratio "$t_today" "$t_bare")" "<= 1.5" "x <= 1.5"
-printf '%-46s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
-printf '%-46s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
-printf '%-46s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
-printf '%-46s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
-printf '%-46s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
+printf '%-50s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
+printf '%-50s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
+printf '%-50s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
+printf '%-50s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
+printf '%-50s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
 line "peak memory ratio, none due today" "$(ratio "$mem_none" "$mem_bare")" "<= 1.5" "x <= 1.5"
 line "peak memory ratio, 40 due today" "$(ratio "$mem_today" "$mem_bare")" "<= 1.5" "x <= 1.5"
 # The ratio of the medians of the whole runs, per case (wholerun.py's summary: case, figure, ratio).
 while IFS=$'\t' read -r label figure value; do
   case "$figure" in
     cpu) line "whole run CPU ratio, $label" "$value" "<= 1.05" "x <= 1.05" ;;
-    memory) printf '%-46s %10s\n' "whole run peak memory ratio, $label" "$value" ;;
-    instructions) printf '%-46s %10s\n' "whole run instructions ratio, $label" "$value" ;;
+    memory) printf '%-50s %10s\n' "whole run peak memory ratio, $label" "$value" ;;
+    instructions) printf '%-50s %10s\n' "whole run instructions ratio, $label" "$value" ;;
   esac
 done <"$work/wholerun.tsv"
 line "main list rebuild, 400 entries (ms, median)" "$rebuild" "< 2" "x < 2"
