@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <new>
 
@@ -21,14 +22,22 @@ namespace {
 constexpr char kTab = '\t';
 const char* const kLanguageComment = "// language / cal-autostart";
 
+void appendNumber(QByteArray& out, std::int32_t value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
+}
+
 // A TAB or a line end inside a field would split the line or the record.
-QByteArray oneLine(QByteArray text) {
-    for (char& c : text) {
+void appendOneLine(QByteArray& out, QByteArrayView text) {
+    const qsizetype at = out.size();
+    out.append(text);
+    for (qsizetype i = at; i < out.size(); ++i) {
+        const char c = out.at(i);
         if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
+            out[i] = ' ';
         }
     }
-    return text;
 }
 
 QString filePath(const QString& folder, const QString& name) {
@@ -169,20 +178,38 @@ void App::WritePreferencesFile() {
 }
 
 QByteArray App::PreferencesBytes() const {
-    QList<QByteArray> lines;
-    lines << QByteArray::number(gVorwarnzeit) << QByteArray::number(gNachwarnzeit)
-          << QByteArray::number(gMainWindowX) + kTab + QByteArray::number(gCalWindowX)
-          << QByteArray::number(gMainWindowY) + kTab + QByteArray::number(gCalWindowY)
-          << QByteArray::number(gMainWindowWidth)
-          << QByteArray::number(gMainWindowHeight) + kTab + QByteArray::number(gMainWindowFontSize)
-          << QByteArray::number(gLanguage) + kTab + BoolToStr(gCalAutostart).toLatin1() + kTab +
-                 kLanguageComment;
+    QByteArray bytes;
+    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    const auto pair = [&bytes](std::int32_t a, std::int32_t b) {
+        appendNumber(bytes, a);
+        bytes += kTab;
+        appendNumber(bytes, b);
+        bytes += '\n';
+    };
+    appendNumber(bytes, gVorwarnzeit);
+    bytes += '\n';
+    appendNumber(bytes, gNachwarnzeit);
+    bytes += '\n';
+    pair(gMainWindowX, gCalWindowX);
+    pair(gMainWindowY, gCalWindowY);
+    appendNumber(bytes, gMainWindowWidth);
+    bytes += '\n';
+    pair(gMainWindowHeight, gMainWindowFontSize);
+    appendNumber(bytes, gLanguage);
+    bytes += kTab;
+    bytes += gCalAutostart ? '1' : '0';
+    bytes += kTab;
+    bytes += kLanguageComment;
+    bytes += '\n';
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         const DatasetFeiertag* holiday = gFeiertag[i].get();
         if (holiday == nullptr) {
             continue;
         }
-        lines << QByteArray(holiday->Enabled ? "1" : "0") + kTab + oneLine(holiday->Name.toUtf8());
+        bytes += holiday->Enabled ? '1' : '0';
+        bytes += kTab;
+        appendOneLine(bytes, holiday->Name.toUtf8());
+        bytes += '\n';
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         const DatasetGeburtstag* r = gDaten[i].get();
@@ -193,12 +220,16 @@ QByteArray App::PreferencesBytes() const {
                              : r->ZahnarztTermin       ? "z"
                              : r->ArztTermin           ? "m"
                                                        : "";
-        lines << QByteArray::number(r->Tag) + kTab + QByteArray::number(r->Monat) + kTab +
-                     QByteArray::number(r->Jahr) + kTab + oneLine(r->Name) + kTab + marker;
-    }
-    QByteArray bytes;
-    for (const QByteArray& line : lines) {
-        bytes += line + '\n';
+        appendNumber(bytes, r->Tag);
+        bytes += kTab;
+        appendNumber(bytes, r->Monat);
+        bytes += kTab;
+        appendNumber(bytes, r->Jahr);
+        bytes += kTab;
+        appendOneLine(bytes, r->Name);
+        bytes += kTab;
+        bytes += marker;
+        bytes += '\n';
     }
     return bytes;
 }

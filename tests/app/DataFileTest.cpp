@@ -350,6 +350,10 @@ TEST(DataFile, EntryLinesAsWrittenBack) {
          "1\t2\t3\ta\t*\n1\t2\t3\ta\t*\n"},
         {"short line and empty line", "5\t6\n\n", "5\t6\t0\t\t*\n0\t0\t0\t\t*\n"},
         {"negative and saturated numbers", "-3\t-4\t99999999999\ta\tz\n", "-3\t-4\t2147483647\ta\tz\n"},
+        {"nine and ten digits", "999999999\t1000000000\t-999999999\tb\tm\n",
+         "999999999\t1000000000\t-999999999\tb\tm\n"},
+        {"numbers in other forms", "+7\t 8\t1.9e3\ta\tz\n-\t-0\t007\tc\t*\n&H1F\t12abc\t3.99\td\t*\n",
+         "7\t8\t1900\ta\tz\n0\t0\t7\tc\t*\n31\t12\t3\td\t*\n"},
         {"a TAB in the name cuts it on reading", "1\t2\t3\tfirst\tsecond\tz\n", "1\t2\t3\tfirst\t\n"},
         {"401 lines keep 400", entries401, first400},
     };
