@@ -1,5 +1,7 @@
 #include "platform/DockTile.h"
 
+#include "platform/Headless.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -13,18 +15,6 @@ QImage blank(int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
-}
-
-// Platforms without a desktop (no tray can ever appear there). On a desktop the icon is made even
-// while it has no tray, so that a tray that starts later shows it.
-bool platformHasNoTray() {
-    const QString platform = QGuiApplication::platformName();
-    for (const char* headless : {"offscreen", "minimal", "minimalegl", "linuxfb", "eglfs", "vnc"}) {
-        if (platform == QLatin1String(headless)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::optional<bool> gTrayPossibleOverride;
@@ -65,8 +55,9 @@ void DockTile::UpdateNow() {
     ++showCount_;
 }
 
+// On a desktop the icon is made even while it has no tray, so that a tray that starts later shows it.
 bool DockTile::TrayPossible() {
-    return gTrayPossibleOverride.value_or(!platformHasNoTray());
+    return gTrayPossibleOverride.value_or(!HeadlessPlatform());
 }
 
 void DockTile::SetTrayPossibleForTests(std::optional<bool> possible) {
