@@ -18,6 +18,8 @@ if(program MATCHES [=[[^A-Za-z0-9/._+-]]=])
   string(REPLACE [[\]] [[\\]] DATROVIX_TRY_EXEC "${DATROVIX_TRY_EXEC}")
 endif()
 
-configure_file("${DATROVIX_DESKTOP_TEMPLATE}" "${DATROVIX_DESKTOP_WORK}/datrovix.desktop" @ONLY)
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
-     FILES "${DATROVIX_DESKTOP_WORK}/datrovix.desktop")
+# A folder per prefix: installs into two prefixes at once do not write over each other's entry.
+string(MD5 key "${CMAKE_INSTALL_PREFIX}")
+set(entry "${DATROVIX_DESKTOP_WORK}/${key}/datrovix.desktop")
+configure_file("${DATROVIX_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${entry}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs the real program as a desktop session starts it, but on the offscreen platform, from a data file
-with a birthday due today (the alert sounds, and on a machine without an audio device there is nothing
+with entries due today (the alert sounds, and on a machine without an audio device there is nothing
 to play it on) and the year calendar opening at start; then ends it with SIGTERM. A normal run writes
 nothing to stderr. XDG_RUNTIME_DIR is a private folder, as a desktop session sets it.
 
@@ -24,23 +24,28 @@ POLL = 0.05
 AFTER_ALERT = 2.0
 
 
-def data_file(settings_file, today):
-    """The settings and holiday lines of the given file, the year calendar opening at start, and one
-    birthday due today."""
+def data_file(settings_file, today, calendar_at_start=True):
+    """The settings and holiday lines of the given file, the year calendar opening at start or not, a
+    birthday (the 30th) and a dentist appointment due today."""
     with open(settings_file, "rb") as f:
         lines = f.read().split(b"\n")[:42]
     fields = lines[6].split(b"\t")  # language, calendar at start, comment
-    lines[6] = b"\t".join([fields[0], b"1"] + fields[2:])
-    birthday = f"{today.day}\t{today.month}\t{today.year - 30}\tHeute\t*".encode()
-    return b"\n".join(lines + [birthday]) + b"\n"
+    lines[6] = b"\t".join([fields[0], b"1" if calendar_at_start else b"0"] + fields[2:])
+    entries = [f"{today.day}\t{today.month}\t{today.year - 30}\tHeute\t*",
+               f"{today.day}\t{today.month}\t{today.year}\tZahnarzt\tz"]
+    return b"\n".join(lines + [e.encode() for e in entries]) + b"\n"
 
 
-def audio_output_loaded(pid):
+def loaded_audio_module(pid):
+    """The path of the audio module the process has loaded (it does so for the first alert), or None."""
     try:
         with open(f"/proc/{pid}/maps") as f:
-            return "datrovix_audio" in f.read()
+            for line in f:
+                if "datrovix_audio" in line:
+                    return line.split(None, 5)[5].strip()
     except OSError:
-        return False
+        pass
+    return None
 
 
 def main():
@@ -65,7 +70,7 @@ def main():
         process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=stderr)
         try:
             end = time.monotonic() + TIMEOUT
-            while not audio_output_loaded(process.pid):
+            while not loaded_audio_module(process.pid):
                 if process.poll() is not None:
                     break
                 if time.monotonic() > end:
