@@ -125,12 +125,16 @@ qreal Picture::PixelScale(const QPainter& painter) {
     return std::hypot(t.m11(), t.m12());
 }
 
+// The large variant goes in as a picture of twice the size: the icon then offers both sizes, as the
+// window system's icon property (X11's _NET_WM_ICON) wants them, and draws the large one at ratio 2.
 QIcon Picture::Icon() const {
     QIcon icon;
     if (!small_.image.isNull()) {
         icon.addPixmap(QPixmap::fromImage(Rendered(1)));
         if (!LargeImage().isNull()) {
-            icon.addPixmap(QPixmap::fromImage(Rendered(kLargeRatio)));
+            QImage large = Rendered(kLargeRatio);
+            large.setDevicePixelRatio(1);
+            icon.addPixmap(QPixmap::fromImage(large));
         }
     }
     return icon;

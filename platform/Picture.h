@@ -18,8 +18,8 @@ using PicturePtr = std::shared_ptr<Picture>;
 // drawn; the pixels themselves are not changed.
 //
 // Width and Height are in pixels of a screen at ratio 1. A picture may also have a large variant at
-// twice the size, drawn where a pixel of the picture covers two device pixels or more, so that it stays
-// sharp at any scale. A picture file's large variant is the file of the same name with "@2x" before its
+// twice the size, drawn wherever a pixel of the picture covers more than one device pixel, so that it
+// stays sharp at any scale. A picture file's large variant is the file of the same name with "@2x" before its
 // suffix; it is read only when it is first needed.
 class Picture {
 public:
