@@ -139,7 +139,12 @@ TEST(DockTile, HasALargeVariantDrawnAtTheIconsFullResolution) {
     }
     EXPECT_TRUE(day);
 
+    // The window system is offered the icon at 128 and at 256 pixels.
     const QIcon shown = QApplication::windowIcon();
+    for (int size : {128, 256}) {
+        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(shown.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
     EXPECT_EQ(
         shown.pixmap(QSize(128, 128), 2.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
         large);
