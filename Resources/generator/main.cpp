@@ -3,6 +3,7 @@
 // argument; with a second argument, the program icon in the icon theme's sizes below that folder.
 #include "Chime.h"
 #include "Pictures.h"
+#include "PngFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -19,9 +20,7 @@ QString largeName(const QString& fileName) {
 }
 
 bool save(const QImage& image, const QString& path) {
-    // Stored without compression: the pictures are small, and an uncompressed PNG decodes faster at
-    // start-up.
-    if (!image.save(path, "PNG", 100)) {
+    if (!WriteUnfilteredPng(image, path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
