@@ -22,8 +22,8 @@ using namespace Sonderzeichen;
 
 namespace {
 
-QImage imageOf(const platform::PicturePtr& picture) {
-    return picture != nullptr ? picture->Rendered() : QImage();
+QIcon imageOf(const platform::PicturePtr& picture) {
+    return picture != nullptr ? picture->Icon() : QIcon();
 }
 
 platform::PicturePtr commandPicture(int index) {

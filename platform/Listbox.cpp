@@ -283,8 +283,8 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (index.column() == 0) {
         const ListboxModel::RowData* row = model->row(index.row());
         if (row != nullptr && row->picture != nullptr) {
-            const QImage& picture = row->picture->Rendered();
-            const int y = r.top() + (r.height() - picture.height()) / 2;
+            const QImage& picture = row->picture->RenderedFor(*painter);
+            const int y = r.top() + (r.height() - row->picture->Height()) / 2;
             painter->drawImage(r.left() + kPictureLeft, y, picture);
         }
     }

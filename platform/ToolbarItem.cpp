@@ -4,7 +4,6 @@
 #include "platform/Window.h"
 
 #include <QIcon>
-#include <QPixmap>
 #include <QStyle>
 
 namespace platform {
@@ -30,8 +29,8 @@ void ToolbarItem::SetCaption(const QString& caption) {
     }
 }
 
-void ToolbarItem::SetImage(const QImage& image) {
-    setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+void ToolbarItem::SetImage(const QIcon& image) {
+    setIcon(image);
 }
 
 void ToolbarItem::SetImageFromIcon(const QString& creator, const QString& type) {

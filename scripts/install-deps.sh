@@ -13,6 +13,8 @@ packages=(
 )
 # Qt's multimedia backend needs a plugin at run time; without it QSoundEffect stays silent.
 packages+=(libqt6multimedia6 qt6-qpa-plugins)
+# The tests check the installed desktop entry with desktop-file-validate.
+packages+=(desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using reminderstest::ReminderFixture;
 
@@ -128,12 +129,76 @@ TEST(DockTile, IsNeverClearedKeepsItsStateAndBecomesTheIcon) {
     EXPECT_EQ(f.window()->windowIcon().pixmap(128, 128).toImage().convertToFormat(
                   QImage::Format_ARGB32_Premultiplied),
               tile.Image());
+}
 
-    QSystemTrayIcon* tray = tile.TrayIcon();
-    ASSERT_NE(tray, nullptr);
+// On a screen at twice the scale the window icon is the large tile: the program icon at its full
+// resolution with the same drawing on it.
+TEST(DockTile, HasALargeVariantDrawnAtTheIconsFullResolution) {
+    ReminderFixture f(QDate(2026, 1, 9));
+    App& a = f.app();
     a.UpdateDockItem();
-    EXPECT_EQ(tile.TrayIcon(), tray) << "one tray icon for the run";
-    EXPECT_TRUE(tray->isVisible());
+    const platform::DockTile& tile = Tile(a);
+    const QImage& large = tile.LargeImage();
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    ASSERT_NE(DatrovaIcon(), nullptr);
+    const QImage& icon = DatrovaIcon()->LargeImage();
+    ASSERT_EQ(icon.size(), QSize(256, 256));
+    // Below the plate: the large icon's own pixels, not the small one's blown up.
+    int differ = 0;
+    for (int y = 140; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            differ += large.pixel(x, y) != icon.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // The plate and the day are drawn on it too.
+    EXPECT_EQ(large.pixelColor(90, 64).rgb(), QColor(200, 200, 200).rgb());
+    bool day = false;
+    for (int x = 122; x < 256 && !day; ++x) {
+        for (int y = 16; y < 122 && !day; ++y) {
+            day = large.pixelColor(x, y).rgb() == kWeekday.rgb();
+        }
+    }
+    EXPECT_TRUE(day);
+
+    // The window system is offered the icon at 128 and at 256 pixels.
+    const QIcon shown = QApplication::windowIcon();
+    for (int size : {128, 256}) {
+        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(shown.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
+    EXPECT_EQ(
+        shown.pixmap(QSize(128, 128), 2.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        large);
+}
+
+// A desktop gets the tray icon even before its tray starts; a platform that can have no tray (the
+// offscreen one) gets none, and no warning about it.
+TEST(DockTile, TrayIconOnlyWhereThePlatformCanHaveATray) {
+    struct Case {
+        const char* what;
+        std::optional<bool> trayPossible;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"this platform (offscreen)", std::nullopt, false},
+        {"a desktop", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::DockTile::SetTrayPossibleForTests(c.trayPossible);
+        ReminderFixture f(QDate(2026, 1, 9));
+        App& a = f.app();
+        a.UpdateDockItem();
+        QSystemTrayIcon* tray = Tile(a).TrayIcon();
+        EXPECT_EQ(tray != nullptr, c.icon);
+        if (tray != nullptr) {
+            a.UpdateDockItem();
+            EXPECT_EQ(Tile(a).TrayIcon(), tray) << "one tray icon for the run";
+            EXPECT_TRUE(tray->isVisible());
+        }
+        platform::DockTile::SetTrayPossibleForTests(std::nullopt);
+    }
 }
 
 namespace {
