@@ -1,8 +1,10 @@
 #include "platform/Picture.h"
 
 #include "platform/Graphics.h"
+#include "platform/StoredPng.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -23,6 +25,13 @@ QImage inFormat(QImage image) {
 }
 
 QImage read(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QImage image = ReadStoredPng(file.readAll());
+        if (!image.isNull()) {
+            return image;
+        }
+    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();

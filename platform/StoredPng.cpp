@@ -1,0 +1,138 @@
+#include "platform/StoredPng.h"
+
+#include <QtEndian>
+#include <cstdint>
+#include <cstring>
+#include <zlib.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+struct Chunk {
+    QByteArrayView type;
+    QByteArrayView body;
+};
+
+// The chunk at `at`, its checksum verified; none when it does not fit or its checksum is wrong.
+bool nextChunk(QByteArrayView bytes, qsizetype& at, Chunk& chunk) {
+    if (bytes.size() - at < 12) {
+        return false;
+    }
+    const auto length = qFromBigEndian<std::uint32_t>(bytes.data() + at);
+    if (length > static_cast<std::uint64_t>(bytes.size() - at - 12)) {
+        return false;
+    }
+    const QByteArrayView typed = bytes.sliced(at + 4, 4 + static_cast<qsizetype>(length));
+    const auto sum = qFromBigEndian<std::uint32_t>(typed.data() + typed.size());
+    const auto* data = reinterpret_cast<const Bytef*>(typed.data());
+    if (crc32_z(crc32_z(0, nullptr, 0), data, static_cast<z_size_t>(typed.size())) != sum) {
+        return false;
+    }
+    chunk = {typed.first(4), typed.sliced(4)};
+    at += 12 + static_cast<qsizetype>(length);
+    return true;
+}
+
+// The payload of a zlib stream of stored blocks; false for any other stream. Its Adler-32 is left to
+// the chunk's CRC, which covers every byte of it.
+bool storedPayload(QByteArrayView stream, QByteArray& out) {
+    if (stream.size() < 2 || (stream[0] & 0x0F) != 8 || (stream[1] & 0x20) != 0 ||
+        ((static_cast<std::uint8_t>(stream[0]) << 8) | static_cast<std::uint8_t>(stream[1])) % 31 != 0) {
+        return false;
+    }
+    qsizetype at = 2;
+    bool last = false;
+    while (!last) {
+        if (stream.size() - at < 5 || (stream[at] & 0x06) != 0) {
+            return false; // not a stored block
+        }
+        last = (stream[at] & 0x01) != 0;
+        const std::uint16_t length = qFromLittleEndian<std::uint16_t>(stream.data() + at + 1);
+        const std::uint16_t check = qFromLittleEndian<std::uint16_t>(stream.data() + at + 3);
+        at += 5;
+        if (static_cast<std::uint16_t>(~length) != check || stream.size() - at < length) {
+            return false;
+        }
+        out.append(stream.sliced(at, length));
+        at += length;
+    }
+    return stream.size() - at == 4;
+}
+
+// Each row: filter 0, then red, green, blue and alpha of each pixel.
+QImage pixels(const QByteArray& rows, int width, int height) {
+    const qsizetype stride = 1 + 4 * static_cast<qsizetype>(width);
+    if (rows.size() != stride * height) {
+        return {};
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return {};
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const std::uint8_t*>(rows.constData() + y * stride);
+        if (*in++ != 0) {
+            return {};
+        }
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, in += 4) {
+            out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QImage ReadStoredPng(QByteArrayView bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
+        return {};
+    }
+    qsizetype at = sizeof kSignature;
+    Chunk chunk;
+    // IHDR: 8-bit RGBA, deflate, standard filters, not interlaced.
+    if (!nextChunk(bytes, at, chunk) || chunk.type != "IHDR" || chunk.body.size() != 13 ||
+        chunk.body.sliced(8) != QByteArrayView("\x08\x06\x00\x00\x00", 5)) {
+        return {};
+    }
+    const auto width = qFromBigEndian<std::uint32_t>(chunk.body.data());
+    const auto height = qFromBigEndian<std::uint32_t>(chunk.body.data() + 4);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+        return {};
+    }
+    std::uint32_t dpmX = 0;
+    std::uint32_t dpmY = 0;
+    QByteArray rows;
+    bool haveData = false;
+    while (true) {
+        if (!nextChunk(bytes, at, chunk)) {
+            return {};
+        }
+        if (chunk.type == "IEND") {
+            break;
+        }
+        if (chunk.type == "pHYs" && chunk.body.size() == 9 && chunk.body[8] == 1 && !haveData) {
+            dpmX = qFromBigEndian<std::uint32_t>(chunk.body.data());
+            dpmY = qFromBigEndian<std::uint32_t>(chunk.body.data() + 4);
+        } else if (chunk.type == "IDAT" && !haveData) {
+            rows.reserve((1 + 4 * static_cast<qsizetype>(width)) * height);
+            if (!storedPayload(chunk.body, rows)) {
+                return {};
+            }
+            haveData = true;
+        } else {
+            return {}; // a chunk the general reader may make something of
+        }
+    }
+    QImage image = pixels(rows, static_cast<int>(width), static_cast<int>(height));
+    if (!image.isNull() && dpmX > 0 && dpmY > 0) {
+        image.setDotsPerMeterX(static_cast<int>(dpmX));
+        image.setDotsPerMeterY(static_cast<int>(dpmY));
+    }
+    return image;
+}
+
+} // namespace platform
