@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <QLocale>
+#include <array>
 
 namespace platform {
 
@@ -83,6 +84,20 @@ void appendZeroPadded(QString& out, std::int64_t value, int digits) {
     }
 }
 
+// The system locale's month names, looked up once: the main list names the month in every row's date.
+const QString& monthName(std::int32_t month, QLocale::FormatType format) {
+    static const auto names = [] {
+        std::array<std::array<QString, 12>, 2> table;
+        const QLocale locale = QLocale::system();
+        for (int m = 1; m <= 12; ++m) {
+            table[0][m - 1] = locale.monthName(m, QLocale::ShortFormat);
+            table[1][m - 1] = locale.monthName(m, QLocale::LongFormat);
+        }
+        return table;
+    }();
+    return names[format == QLocale::ShortFormat ? 0 : 1][month - 1];
+}
+
 } // namespace
 
 QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year, const QString& pattern) {
@@ -117,8 +132,7 @@ QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year,
                 appendZeroPadded(out, year, 4);
             } else if (c == u'M' && count >= 3 && month >= 1 && month <= 12) {
                 // Formats such as the C locale's "d MMM yyyy" name the month.
-                out += QLocale::system().monthName(month,
-                                                   count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += monthName(month, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             } else {
                 const std::int32_t value = c == u'd' ? day : month;
                 appendZeroPadded(out, value, count >= 2 ? 2 : 1);
