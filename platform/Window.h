@@ -54,6 +54,8 @@ public:
 
     // Framework members.
     void Show();
+    // Shows the window as a dialog of the front window (transient for it, centred over it) and
+    // returns when it closes.
     void ShowModal();
     void Close();
     bool Visible() const { return isVisible(); }
@@ -69,6 +71,10 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetMinimumContentSize(int width, int height);
+    // Moves the window into the available area of its screen, title bar reachable; a window that may
+    // change its size shrinks where it cannot fit. Run wherever a stored place or size is applied, and
+    // when the window is shown.
+    void KeepOnScreen();
     int MinWidth() const { return minWidth_; }
     int MinHeight() const { return minHeight_; }
 
@@ -129,6 +135,8 @@ protected:
     virtual void AddMenuHandlers() {}
 
     void ApplyLayout(const WindowLayout& layout);
+    // Whether KeepOnScreen may make the window smaller. A window whose size its contents decide says no.
+    virtual bool ShrinksToFitScreen() const { return true; }
     // Height of menu bar and toolbars above the content area.
     int chromeTop() const;
     // Gives the window the outer height that keeps its content area this high.
@@ -138,12 +146,16 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     template <class> friend class SingleWindow;
     void construct();
     void runClose();
     void keepContentHeight(int contentHeight, int topBefore);
+    // The frame's margins, known once the window manager has framed the window, estimated before.
+    QMargins frameMarginsOrEstimate() const;
+    void becomeDialogOf(Window* opener);
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;

@@ -242,6 +242,7 @@ void WindowCalendar::SetupMonthHeadlines() {
     }
     SetHeight(geo.WindowHeight());
     Separator1->SetHeight(Height() - 32);
+    KeepOnScreen();
 }
 
 void WindowCalendar::DisclosureTriangle1_Action() {

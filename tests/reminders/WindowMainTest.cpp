@@ -44,22 +44,22 @@ TEST(WindowMain, RebuildAppliesAllFourStoredValuesAndKeepsThem) {
     EXPECT_EQ(Shown(w), Stored(a));
 
     // Applying the left edge raises Moved at once; it must not overwrite the size still to come.
-    a.gMainWindowX = 310;
+    a.gMainWindowX = 110; // a place on the screen, where it stays
     a.gMainWindowY = 220;
     a.gMainWindowWidth = 640;
     a.gMainWindowHeight = 300;
     w->UpdateWindowContents();
     QApplication::processEvents();
-    EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
-    EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+    EXPECT_EQ(Shown(w), (Geometry{110, 220, 640, 300}));
+    EXPECT_EQ(Stored(a), (Geometry{110, 220, 640, 300}));
     EXPECT_EQ(w->ListBox1(1)->Left(), 320);
     EXPECT_EQ(w->ListBox1(1)->ColumnWidths(), QStringLiteral("320,50"));
 
     for (int i = 0; i < 2; ++i) {
         w->UpdateWindowContents();
         QApplication::processEvents();
-        EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
-        EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+        EXPECT_EQ(Shown(w), (Geometry{110, 220, 640, 300}));
+        EXPECT_EQ(Stored(a), (Geometry{110, 220, 640, 300}));
     }
 }
 
