@@ -1,6 +1,7 @@
 #include "platform/Listbox.h"
 
 #include "platform/Graphics.h"
+#include "platform/TextContrast.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -244,8 +245,13 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = opt.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const bool selected = (opt.state & QStyle::State_Selected) != 0;
     bool backgroundPainted = false;
-    if (list_->CellBackgroundPaint) {
+    QImage selectionBackground; // what the holder painted behind a selected row
+    if (list_->CellBackgroundPaint && selected) {
+        backgroundPainted = paintHolderBackground(opt, index, selectionBackground);
+        painter->drawImage(opt.rect.topLeft(), selectionBackground);
+    } else if (list_->CellBackgroundPaint) {
         painter->save();
         painter->setClipRect(opt.rect);
         painter->translate(opt.rect.topLeft());
@@ -276,20 +282,36 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setFont(opt.font);
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        bool highlighted = (opt.state & QStyle::State_Selected) != 0;
-        if (backgroundPainted && highlighted) {
-            // On a background of the holder's, light text only on the bar of a focused list.
-            highlighted = list_->listOrEditorHasFocus();
-        }
-        painter->setPen(opt.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text));
-        const QString shown = QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, textRect.width());
+        const QFontMetrics metrics(opt.font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
         const int alignment = model->columnAlignment(index.column());
         const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
                                          : alignment == 3 ? Qt::AlignRight
                                                           : Qt::AlignLeft;
-        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const int flags = horizontal | Qt::AlignVCenter | Qt::TextSingleLine;
+        QColor colour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (backgroundPainted && selected) {
+            // The holder's selection fills differ with the focus; the text stays readable on each.
+            const QRect line = metrics.boundingRect(textRect, flags, shown).translated(-r.topLeft());
+            colour = ReadableTextColour(selectionBackground, line,
+                                        {colour, opt.palette.color(group, QPalette::Text)});
+        }
+        painter->setPen(colour);
+        painter->drawText(textRect, flags, shown);
     }
     painter->restore();
+}
+
+bool ListboxDelegate::paintHolderBackground(const QStyleOptionViewItem& opt, const QModelIndex& index,
+                                            QImage& image) const {
+    const qreal ratio = opt.widget != nullptr ? opt.widget->devicePixelRatioF() : 1.0;
+    image = QImage(opt.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    const QColor base = opt.palette.color(QPalette::Base);
+    image.fill(base);
+    QPainter painter(&image);
+    Graphics g(&painter, opt.rect.width(), opt.rect.height(), base);
+    return list_->CellBackgroundPaint(g, index.row(), index.column());
 }
 
 QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -124,6 +124,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lets the holder paint the cell's background into an image of the cell; true when it did.
+    bool paintHolderBackground(const QStyleOptionViewItem& opt, const QModelIndex& index,
+                               QImage& image) const;
+
     class Listbox* list_;
 };
 

@@ -318,12 +318,11 @@ QImage selectionBar() {
     QImage image(3000, 16, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     QLinearGradient g(0, 0, 0, 16);
-    g.setColorAt(0, QColor(0x6C, 0x8C, 0xF8));
-    g.setColorAt(0.5, QColor(0x3A, 0x62, 0xF5));
+    // Dark enough throughout for white text at a contrast of 4.5 or more; it ends in the list's filler.
+    g.setColorAt(0, QColor(0x4A, 0x6A, 0xF0));
+    g.setColorAt(0.5, QColor(0x2F, 0x55, 0xF2));
     g.setColorAt(1, QColor(0x1A, 0x43, 0xF3));
     p.fillRect(image.rect(), g);
-    p.setPen(QColor(0x8C, 0xA6, 0xFA));
-    p.drawLine(0, 0, image.width(), 0);
     return image;
 }
 
