@@ -12,6 +12,8 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 
+#include <utility>
+
 using namespace Sonderzeichen;
 
 namespace {
@@ -110,11 +112,16 @@ void WindowZahnarzttermin::CreateControls() {
     RadioButtonPM = radio("RadioButtonPM", 265, 50, "pm.");
     RadioButton24 = radio("RadioButton24", 320, 60, "24 h.");
 
-    // Screen readers name each field by its label.
-    StaticTextTag->setBuddy(EditFieldTag);
-    StaticTextMonat->setBuddy(EditFieldMonat);
-    StaticTextJahr->setBuddy(EditFieldJahr);
-    StaticTextUhrzeit->setBuddy(EditFieldStunde);
+    // Screen readers name each field by its label; the label's text stands on the field's line.
+    const std::pair<StaticText*, EditField*> named[] = {{StaticTextTag, EditFieldTag},
+                                                        {StaticTextMonat, EditFieldMonat},
+                                                        {StaticTextJahr, EditFieldJahr},
+                                                        {StaticTextUhrzeit, EditFieldStunde}};
+    for (const auto& [label, field] : named) {
+        label->setBuddy(field);
+        label->AlignBaselineWith(*field);
+    }
+    StaticTextColon->AlignBaselineWith(*EditFieldMinute);
 }
 
 void WindowZahnarzttermin::AddMenuHandlers() {

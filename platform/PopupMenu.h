@@ -37,6 +37,8 @@ public:
 
     std::function<void()> Change;
 
+    int TextBaseline() const override;
+
 private:
     void applyFont();
 

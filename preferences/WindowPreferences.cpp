@@ -9,6 +9,7 @@
 #include "reminders/WindowMain.h"
 
 #include <array>
+#include <utility>
 
 using namespace Sonderzeichen;
 
@@ -186,6 +187,17 @@ void WindowPreferences::CreateControls() {
     PopupMenuFontSize->SetListIndex(-1);
     PopupMenuFontSize->Open = [this] { PopupMenuFontSize_Open(); };
     PopupMenuFontSize->Change = [this] { PopupMenuFontSize_Change(); };
+
+    // Screen readers name each popup by its label; the label's text stands on the popup's line.
+    const std::pair<platform::StaticText*, platform::PopupMenu*> named[] = {
+        {StaticText1, PopupMenu1},
+        {StaticText2, PopupMenu2},
+        {StaticText3, PopupMenu3},
+        {StaticTextFontSize, PopupMenuFontSize}};
+    for (const auto& [label, popup] : named) {
+        label->setBuddy(popup);
+        label->AlignBaselineWith(*popup);
+    }
 }
 
 void WindowPreferences::AddMenuHandlers() {

@@ -8,6 +8,7 @@
 #include "platform/StaticText.h"
 #include "platform/System.h"
 #include "platform/ToolbarItem.h"
+#include "support/TextInk.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -365,5 +366,47 @@ TEST_F(DentistDialog, OpensAsADialogCentredOverTheEntriesWindow) {
         EXPECT_TRUE(inspected);
         EXPECT_EQ(WindowZahnarzttermin::existing(), nullptr);
     }
+    closeWindow(w);
+}
+
+// Each label's text stands on the same line as the text in the field beside it.
+TEST_F(DentistDialog, LabelsLineUpWithTheirFields) {
+    WindowGeburtstage* w = openEntries(a);
+    ASSERT_NE(w, nullptr);
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+        ASSERT_NE(d, nullptr);
+        inspected = true;
+        d->PushButtonCancel->setFocus(); // no text cursor in the fields
+        const std::pair<platform::StaticText*, platform::EditField*> pairs[] = {
+            {d->StaticTextTag, d->EditFieldTag},
+            {d->StaticTextMonat, d->EditFieldMonat},
+            {d->StaticTextJahr, d->EditFieldJahr},
+            {d->StaticTextUhrzeit, d->EditFieldStunde},
+            {d->StaticTextColon, d->EditFieldMinute}};
+        for (const auto& [label, field] : pairs) {
+            SCOPED_TRACE(label->Name.toStdString());
+            const QString labelText = label->Text();
+            const QString fieldText = field->Text();
+            const int labelLine =
+                testsupport::InkBottom(d->Content(), label->geometry(), [label](bool shown) {
+                    label->SetText(shown ? QStringLiteral("H") : QString());
+                });
+            const int fieldLine =
+                testsupport::InkBottom(d->Content(), field->geometry(), [field](bool shown) {
+                    field->SetText(shown ? QStringLiteral("H") : QString());
+                });
+            label->SetText(labelText);
+            field->SetText(fieldText);
+            ASSERT_GE(labelLine, 0);
+            ASSERT_GE(fieldLine, 0);
+            EXPECT_LE(std::abs(labelLine - fieldLine), 1) << "label " << labelLine << ", field " << fieldLine;
+            EXPECT_TRUE(label->rect().contains(label->contentsRect())) << "the text stays in the label's box";
+        }
+        QTest::mouseClick(d->PushButtonCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+    EXPECT_TRUE(inspected);
     closeWindow(w);
 }
