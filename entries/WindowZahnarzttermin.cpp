@@ -12,8 +12,6 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 
-#include <utility>
-
 using namespace Sonderzeichen;
 
 namespace {
@@ -112,15 +110,10 @@ void WindowZahnarzttermin::CreateControls() {
     RadioButtonPM = radio("RadioButtonPM", 265, 50, "pm.");
     RadioButton24 = radio("RadioButton24", 320, 60, "24 h.");
 
-    // Screen readers name each field by its label; the label's text stands on the field's line.
-    const std::pair<StaticText*, EditField*> named[] = {{StaticTextTag, EditFieldTag},
-                                                        {StaticTextMonat, EditFieldMonat},
-                                                        {StaticTextJahr, EditFieldJahr},
-                                                        {StaticTextUhrzeit, EditFieldStunde}};
-    for (const auto& [label, field] : named) {
-        label->setBuddy(field);
-        label->AlignBaselineWith(*field);
-    }
+    StaticTextTag->LabelFor(*EditFieldTag);
+    StaticTextMonat->LabelFor(*EditFieldMonat);
+    StaticTextJahr->LabelFor(*EditFieldJahr);
+    StaticTextUhrzeit->LabelFor(*EditFieldStunde);
     StaticTextColon->AlignBaselineWith(*EditFieldMinute);
 }
 

@@ -9,7 +9,6 @@
 #include "reminders/WindowMain.h"
 
 #include <array>
-#include <utility>
 
 using namespace Sonderzeichen;
 
@@ -188,16 +187,10 @@ void WindowPreferences::CreateControls() {
     PopupMenuFontSize->Open = [this] { PopupMenuFontSize_Open(); };
     PopupMenuFontSize->Change = [this] { PopupMenuFontSize_Change(); };
 
-    // Screen readers name each popup by its label; the label's text stands on the popup's line.
-    const std::pair<platform::StaticText*, platform::PopupMenu*> named[] = {
-        {StaticText1, PopupMenu1},
-        {StaticText2, PopupMenu2},
-        {StaticText3, PopupMenu3},
-        {StaticTextFontSize, PopupMenuFontSize}};
-    for (const auto& [label, popup] : named) {
-        label->setBuddy(popup);
-        label->AlignBaselineWith(*popup);
-    }
+    StaticText1->LabelFor(*PopupMenu1);
+    StaticText2->LabelFor(*PopupMenu2);
+    StaticText3->LabelFor(*PopupMenu3);
+    StaticTextFontSize->LabelFor(*PopupMenuFontSize);
 }
 
 void WindowPreferences::AddMenuHandlers() {

@@ -387,17 +387,12 @@ TEST_F(DentistDialog, LabelsLineUpWithTheirFields) {
             {d->StaticTextColon, d->EditFieldMinute}};
         for (const auto& [label, field] : pairs) {
             SCOPED_TRACE(label->Name.toStdString());
-            const QString labelText = label->Text();
             const QString fieldText = field->Text();
-            const int labelLine =
-                testsupport::InkBottom(d->Content(), label->geometry(), [label](bool shown) {
-                    label->SetText(shown ? QStringLiteral("H") : QString());
-                });
+            const int labelLine = testsupport::LabelInkBottom(d->Content(), label);
             const int fieldLine =
                 testsupport::InkBottom(d->Content(), field->geometry(), [field](bool shown) {
                     field->SetText(shown ? QStringLiteral("H") : QString());
                 });
-            label->SetText(labelText);
             field->SetText(fieldText);
             ASSERT_GE(labelLine, 0);
             ASSERT_GE(fieldLine, 0);

@@ -194,17 +194,13 @@ TEST_F(PrefsTest, LabelsLineUpWithTheirPopups) {
         {w->StaticTextFontSize, w->PopupMenuFontSize}};
     for (const auto& [label, popup] : pairs) {
         SCOPED_TRACE(label->Name.toStdString());
-        const QString labelText = label->Text();
         const int row = popup->ListIndex();
-        const int labelLine = testsupport::InkBottom(w->Content(), label->geometry(), [label](bool shown) {
-            label->SetText(shown ? QStringLiteral("H") : QString());
-        });
+        const int labelLine = testsupport::LabelInkBottom(w->Content(), label);
         popup->AddRow(QStringLiteral("H"));
         const int probe = popup->ListCount() - 1;
         const int popupLine =
             testsupport::InkBottom(w->Content(), popup->geometry(),
                                    [popup, probe](bool shown) { popup->SetListIndex(shown ? probe : -1); });
-        label->SetText(labelText);
         popup->removeItem(probe);
         popup->SetListIndex(row);
         ASSERT_GE(labelLine, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StaticText.h"
+
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -24,6 +26,16 @@ inline int InkBottom(QWidget* area, const QRect& region, const std::function<voi
         }
     }
     return -1;
+}
+
+// The lowest pixel row of a probe text written into a label; the label's own text is put back.
+inline int LabelInkBottom(QWidget* area, platform::StaticText* label) {
+    const QString text = label->Text();
+    const int bottom = InkBottom(area, label->geometry(), [label](bool shown) {
+        label->SetText(shown ? QStringLiteral("H") : QString());
+    });
+    label->SetText(text);
+    return bottom;
 }
 
 } // namespace testsupport
