@@ -1,8 +1,10 @@
-# Thin wrapper around CMake: `make run` builds and starts the program, `make test` builds and runs every test.
+# Thin wrapper around CMake: `make run` builds and starts the program, `make test` builds and runs every test,
+# `make install` installs it under PREFIX (by default ~/.local).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -18,6 +20,9 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

@@ -1,13 +1,18 @@
 #include "app/App.h"
 
+#include "app/DataFileContent.h"
 #include "app/DataFileWriter.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <new>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
 // separated by one TAB. The meaning of a line is its position.
@@ -17,64 +22,22 @@ namespace {
 constexpr char kTab = '\t';
 const char* const kLanguageComment = "// language / cal-autostart";
 
-// Lines end with LF, CRLF or CR, so a file edited or copied on another system reads the same. A line
-// end at the very end of the file starts no further line.
-class LineReader {
-public:
-    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
-
-    bool AtEnd() const { return pos_ >= bytes_.size(); }
-
-    QByteArray ReadLine() {
-        const qsizetype size = bytes_.size();
-        qsizetype end = pos_;
-        while (end < size && bytes_[end] != '\n' && bytes_[end] != '\r') {
-            ++end;
-        }
-        QByteArray line = bytes_.mid(pos_, end - pos_);
-        pos_ = end;
-        if (pos_ < size) {
-            const char first = bytes_[pos_++];
-            if (first == '\r' && pos_ < size && bytes_[pos_] == '\n') {
-                ++pos_;
-            }
-        }
-        return line;
-    }
-
-    // The next line, or false at the end of the file.
-    bool Next(QByteArray& line) {
-        if (AtEnd()) {
-            return false;
-        }
-        line = ReadLine();
-        return true;
-    }
-
-private:
-    const QByteArray& bytes_;
-    qsizetype pos_ = 0;
-};
-
-QByteArray field(const QByteArray& line, int n) {
-    if (n < 1) {
-        return QByteArray();
-    }
-    return platform::NthField(line, QByteArray(1, kTab), n);
-}
-
-std::int32_t number(const QByteArray& text) {
-    return platform::ToInt32(platform::Val(text));
+void appendNumber(QByteArray& out, std::int32_t value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
 }
 
 // A TAB or a line end inside a field would split the line or the record.
-QByteArray oneLine(QByteArray text) {
-    for (char& c : text) {
+void appendOneLine(QByteArray& out, QByteArrayView text) {
+    const qsizetype at = out.size();
+    out.append(text);
+    for (qsizetype i = at; i < out.size(); ++i) {
+        const char c = out.at(i);
         if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
+            out[i] = ' ';
         }
     }
-    return text;
 }
 
 QString filePath(const QString& folder, const QString& name) {
@@ -88,7 +51,7 @@ void report(const QString& message) {
 } // namespace
 
 QString App::gmGetPreferencesFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return platform::PreferencesFolder();
 }
 
 QString App::BoolToStr(bool value) const {
@@ -114,94 +77,74 @@ void App::ReadPreferencesFile() {
         return;
     }
     QFile file(path);
-    QByteArray bytes;
-    bool readable = info.isFile() && file.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-    }
-    if (!readable) {
-        prefsFileUnreadable_ = true;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         const QString why = info.isFile() ? file.errorString() : QStringLiteral("not a file");
-        report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
-                   .arg(path, why));
+        unreadable(path, why);
         return;
     }
-
-    ReadPreferencesBytes(bytes);
+    ReadPreferencesFrom(file, path);
 }
 
 void App::ReadPreferencesBytes(const QByteArray& bytes) {
-    LineReader in(bytes);
-    QByteArray line;
-    if (in.Next(line)) {
-        gVorwarnzeit = number(line);
-    }
-    if (in.Next(line)) {
-        gNachwarnzeit = number(line);
-    }
-    if (in.Next(line)) {
-        gMainWindowX = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalWindowX = number(field(line, 2));
-        }
-    }
-    if (in.Next(line)) {
-        gMainWindowY = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalWindowY = number(field(line, 2));
-        }
-    }
-    if (in.Next(line)) {
-        gMainWindowWidth = number(line);
-    }
-    if (in.Next(line)) {
-        gMainWindowHeight = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gMainWindowFontSize = number(field(line, 2));
-            if (gMainWindowFontSize < 6 || gMainWindowFontSize > 48) {
-                gMainWindowFontSize = 12;
-            }
-        }
-    }
-    if (in.Next(line)) {
-        gLanguage = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalAutostart = field(line, 2) == "1";
-        }
-    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReadPreferencesFrom(buffer, QStringLiteral("the data"));
+}
 
-    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
-        if (!in.Next(line)) {
-            break;
+void App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
+    DataFileContent content;
+    try {
+        if (!content.Read(device, std::min<int>(gNumberOfFeiertage, kHolidaySlots),
+                          std::min<int>(gNumberOfMaxEntries, kEntrySlots))) {
+            unreadable(name, device.errorString());
+            return;
         }
+    } catch (const std::bad_alloc&) {
+        unreadable(name, QStringLiteral("out of memory"));
+        return;
+    }
+    applyPreferences(content);
+}
+
+// A file read only in part is never applied, nor replaced at quit by one of defaults.
+void App::unreadable(const QString& name, const QString& why) {
+    prefsFileUnreadable_ = true;
+    report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
+               .arg(name, why));
+}
+
+void App::applyPreferences(DataFileContent& c) {
+    const auto set = [](auto& target, const auto& value) {
+        if (value) {
+            target = *value;
+        }
+    };
+    set(gVorwarnzeit, c.Vorwarnzeit);
+    set(gNachwarnzeit, c.Nachwarnzeit);
+    set(gMainWindowX, c.MainWindowX);
+    set(gCalWindowX, c.CalWindowX);
+    set(gMainWindowY, c.MainWindowY);
+    set(gCalWindowY, c.CalWindowY);
+    set(gMainWindowWidth, c.MainWindowWidth);
+    set(gMainWindowHeight, c.MainWindowHeight);
+    set(gMainWindowFontSize, c.MainWindowFontSize);
+    set(gLanguage, c.Language);
+    set(gCalAutostart, c.CalAutostart);
+    for (std::size_t i = 0; i < c.Holidays.size(); ++i) {
         if (DatasetFeiertag* holiday = gFeiertag[i].get()) {
-            holiday->Enabled = field(line, 1) == "1";
-            const QByteArray name = field(line, 2);
-            if (!name.isEmpty()) {
-                holiday->Name = QString::fromUtf8(name);
+            holiday->Enabled = c.Holidays[i].Enabled;
+            if (c.Holidays[i].Name) {
+                holiday->Name = std::move(*c.Holidays[i].Name);
             }
         }
     }
-
     gNumberOfEntries = 0;
-    while (in.Next(line)) {
-        if (gNumberOfEntries >= gNumberOfMaxEntries || gNumberOfEntries >= kEntrySlots) {
-            continue; // past the limit: dropped
+    for (DatasetGeburtstag& entry : c.Entries) {
+        if (DatasetGeburtstag* record = gDaten[gNumberOfEntries].get()) {
+            *record = std::move(entry);
+            ++gNumberOfEntries;
         }
-        DatasetGeburtstag* entry = gDaten[gNumberOfEntries].get();
-        if (entry == nullptr) {
-            continue;
-        }
-        entry->Tag = number(field(line, 1));
-        entry->Monat = number(field(line, 2));
-        entry->Jahr = number(field(line, 3));
-        entry->Name = field(line, 4);
-        const QByteArray marker = field(line, 5);
-        entry->JaehrlichWiederkehrend = marker == "*" || marker.isEmpty();
-        entry->ZahnarztTermin = marker == "z";
-        entry->ArztTermin = marker == "m";
-        ++gNumberOfEntries;
     }
 }
 
@@ -215,8 +158,13 @@ void App::WritePreferencesFile() {
         report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
         return;
     }
-    if (!QDir().mkpath(folder)) {
-        report(QStringLiteral("cannot create the folder %1; nothing saved").arg(folder));
+    if (!dataComplete_) {
+        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
+        return;
+    }
+    QString why;
+    if (!platform::MakePrivateFolder(folder, &why)) {
+        report(QStringLiteral("cannot create the folder %1 (%2); nothing saved").arg(folder, why));
         return;
     }
 
@@ -230,20 +178,38 @@ void App::WritePreferencesFile() {
 }
 
 QByteArray App::PreferencesBytes() const {
-    QList<QByteArray> lines;
-    lines << QByteArray::number(gVorwarnzeit) << QByteArray::number(gNachwarnzeit)
-          << QByteArray::number(gMainWindowX) + kTab + QByteArray::number(gCalWindowX)
-          << QByteArray::number(gMainWindowY) + kTab + QByteArray::number(gCalWindowY)
-          << QByteArray::number(gMainWindowWidth)
-          << QByteArray::number(gMainWindowHeight) + kTab + QByteArray::number(gMainWindowFontSize)
-          << QByteArray::number(gLanguage) + kTab + BoolToStr(gCalAutostart).toLatin1() + kTab +
-                 kLanguageComment;
+    QByteArray bytes;
+    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    const auto pair = [&bytes](std::int32_t a, std::int32_t b) {
+        appendNumber(bytes, a);
+        bytes += kTab;
+        appendNumber(bytes, b);
+        bytes += '\n';
+    };
+    appendNumber(bytes, gVorwarnzeit);
+    bytes += '\n';
+    appendNumber(bytes, gNachwarnzeit);
+    bytes += '\n';
+    pair(gMainWindowX, gCalWindowX);
+    pair(gMainWindowY, gCalWindowY);
+    appendNumber(bytes, gMainWindowWidth);
+    bytes += '\n';
+    pair(gMainWindowHeight, gMainWindowFontSize);
+    appendNumber(bytes, gLanguage);
+    bytes += kTab;
+    bytes += gCalAutostart ? '1' : '0';
+    bytes += kTab;
+    bytes += kLanguageComment;
+    bytes += '\n';
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         const DatasetFeiertag* holiday = gFeiertag[i].get();
         if (holiday == nullptr) {
             continue;
         }
-        lines << QByteArray(holiday->Enabled ? "1" : "0") + kTab + oneLine(holiday->Name.toUtf8());
+        bytes += holiday->Enabled ? '1' : '0';
+        bytes += kTab;
+        appendOneLine(bytes, holiday->Name.toUtf8());
+        bytes += '\n';
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         const DatasetGeburtstag* r = gDaten[i].get();
@@ -254,12 +220,16 @@ QByteArray App::PreferencesBytes() const {
                              : r->ZahnarztTermin       ? "z"
                              : r->ArztTermin           ? "m"
                                                        : "";
-        lines << QByteArray::number(r->Tag) + kTab + QByteArray::number(r->Monat) + kTab +
-                     QByteArray::number(r->Jahr) + kTab + oneLine(r->Name) + kTab + marker;
-    }
-    QByteArray bytes;
-    for (const QByteArray& line : lines) {
-        bytes += line + '\n';
+        appendNumber(bytes, r->Tag);
+        bytes += kTab;
+        appendNumber(bytes, r->Monat);
+        bytes += kTab;
+        appendNumber(bytes, r->Jahr);
+        bytes += kTab;
+        appendOneLine(bytes, r->Name);
+        bytes += kTab;
+        bytes += marker;
+        bytes += '\n';
     }
     return bytes;
 }

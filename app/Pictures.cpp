@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <array>
 
 namespace {
@@ -110,7 +111,16 @@ QString ResourcesFolder() {
     if (QCoreApplication::instance() == nullptr) {
         return {};
     }
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+    return ResourcesFolderOf(QCoreApplication::applicationDirPath());
+}
+
+QString ResourcesFolderOf(const QString& executableFolder) {
+    const QDir prefix(executableFolder + QStringLiteral("/.."));
+    const QString installed = QDir::cleanPath(prefix.filePath(QStringLiteral("share/datrovix/Resources")));
+    if (QFileInfo(installed).isDir()) {
+        return installed;
+    }
+    return QDir::cleanPath(prefix.filePath(QStringLiteral("Resources")));
 }
 
 void SetResourcesFolder(const QString& path) {

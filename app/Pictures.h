@@ -45,8 +45,11 @@ platform::SoundPtr TerminAlertSndReduziertWave();
 
 namespace PictureStore {
 
-// The resources folder: "Resources" beside the folder that holds the executable, unless overridden.
+// The resources folder of this program, unless overridden: see ResourcesFolderOf.
 QString ResourcesFolder();
+// The resources folder of a program in that folder: "share/datrovix/Resources" beside it where the
+// program is installed, else "Resources" beside it, as in the build tree.
+QString ResourcesFolderOf(const QString& executableFolder);
 // Loads from another folder from now on; an empty path restores the default.
 void SetResourcesFolder(const QString& path);
 // Forgets every loaded picture and the sound, and the sound's load attempt. The program calls it once,

@@ -1,7 +1,5 @@
 #include "platform/BevelButton.h"
 
-#include <QPixmap>
-
 namespace platform {
 
 BevelButton::BevelButton(QWidget* parent) : QToolButton(parent), Control(this) {
@@ -22,8 +20,8 @@ void BevelButton::SetCaption(const QString& caption) {
     }
 }
 
-void BevelButton::SetIcon(const QImage& image) {
-    setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+void BevelButton::SetIcon(const QIcon& image) {
+    setIcon(image);
 }
 
 } // namespace platform

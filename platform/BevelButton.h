@@ -2,7 +2,7 @@
 
 #include "platform/Control.h"
 
-#include <QImage>
+#include <QIcon>
 #include <QToolButton>
 #include <functional>
 
@@ -17,8 +17,8 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 
-    // The icon as it is drawn; a null image removes it.
-    void SetIcon(const QImage& image);
+    // The icon as it is drawn (a picture's Icon, with its large variant); a null icon removes it.
+    void SetIcon(const QIcon& image);
     bool HasIcon() const { return !icon().isNull(); }
 
     std::function<void()> Action;

@@ -22,7 +22,7 @@ void Canvas::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), background);
     }
     if (backdrop_ != nullptr) {
-        painter.drawImage(QPoint(0, 0), backdrop_->Rendered());
+        painter.drawImage(QPoint(0, 0), backdrop_->RenderedFor(painter));
     }
     if (Paint) {
         Graphics g(&painter, width(), height(), background);

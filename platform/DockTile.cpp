@@ -1,17 +1,28 @@
 #include "platform/DockTile.h"
 
+#include "platform/Headless.h"
+
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QSystemTrayIcon>
+#include <optional>
 
 namespace platform {
 
-DockTile::DockTile() {
-    QImage blank(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    blank.fill(Qt::transparent);
-    tile_ = std::make_shared<Picture>(std::move(blank));
+namespace {
+
+QImage blank(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
+
+std::optional<bool> gTrayPossibleOverride;
+
+} // namespace
+
+// The large variant: the program icon is drawn at its full resolution, and so is the day on it.
+DockTile::DockTile() : tile_(std::make_shared<Picture>(blank(kSize), blank(kSize * Picture::kLargeRatio))) {}
 
 DockTile::~DockTile() = default;
 
@@ -31,15 +42,26 @@ Graphics& DockTile::Graphics() {
 }
 
 void DockTile::UpdateNow() {
-    const QIcon icon(QPixmap::fromImage(tile_->Image()));
+    const QIcon icon = tile_->Icon();
     QApplication::setWindowIcon(icon);
-    if (tray_ == nullptr) {
+    if (tray_ == nullptr && TrayPossible()) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setToolTip(QApplication::applicationName());
     }
-    tray_->setIcon(icon);
-    tray_->show();
+    if (tray_ != nullptr) {
+        tray_->setIcon(icon);
+        tray_->show();
+    }
     ++showCount_;
+}
+
+// On a desktop the icon is made even while it has no tray, so that a tray that starts later shows it.
+bool DockTile::TrayPossible() {
+    return gTrayPossibleOverride.value_or(!HeadlessPlatform());
+}
+
+void DockTile::SetTrayPossibleForTests(std::optional<bool> possible) {
+    gTrayPossibleOverride = possible;
 }
 
 } // namespace platform

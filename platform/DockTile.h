@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 
 class QSystemTrayIcon;
 
@@ -31,10 +32,17 @@ public:
 
     // Shows what was drawn: the window icon of every window, and the tray icon. The tray icon is made
     // at the first call and kept for the run; where the desktop has no tray yet, it appears in the tray
-    // once one starts.
+    // once one starts. A platform without a desktop (offscreen) gets none.
     void UpdateNow();
 
+    // Whether this platform can show a tray icon, now or once a tray starts.
+    static bool TrayPossible();
+    // Makes TrayPossible answer as given (none: as the platform says); for tests.
+    static void SetTrayPossibleForTests(std::optional<bool> possible);
+
     const QImage& Image() const { return tile_->Image(); }
+    // The tile at twice the size, drawn alongside; the window icon's large variant.
+    const QImage& LargeImage() const { return tile_->LargeImage(); }
     QSystemTrayIcon* TrayIcon() const { return tray_.get(); }
     // How often the tile was shown; for tests.
     int ShowCount() const { return showCount_; }

@@ -11,37 +11,28 @@
 
 namespace platform {
 
-// One drawing operation: the paint event's painter with its state saved, or a painter on the picture.
-class Graphics::Session {
-public:
-    explicit Session(Graphics& g) {
-        if (g.painter_ != nullptr) {
-            painter_ = g.painter_;
-            painter_->save();
-        } else {
-            own_.begin(&g.picture_->mutableImage());
-            painter_ = &own_;
-        }
-        painter_->setFont(g.Font());
-        painter_->setPen(QPen(g.foreColor_, 1));
-        painter_->setBrush(g.foreColor_);
+// One drawing operation: on the paint event's painter with its state saved, or on each variant of the
+// picture, so that its large variant shows the same drawing.
+template <typename Operation> void Graphics::paint(Operation&& operation) {
+    if (painter_ != nullptr) {
+        painter_->save();
+        setUp(*painter_);
+        operation(*painter_);
+        painter_->restore();
+        return;
     }
-    ~Session() {
-        if (painter_ == &own_) {
-            own_.end();
-        } else {
-            painter_->restore();
-        }
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    QPainter* operator->() { return painter_; }
-    QPainter& operator*() { return *painter_; }
+    picture_->paintVariants([&](QImage& image) {
+        QPainter painter(&image);
+        setUp(painter);
+        operation(painter);
+    });
+}
 
-private:
-    QPainter own_;
-    QPainter* painter_ = nullptr;
-};
+void Graphics::setUp(QPainter& painter) const {
+    painter.setFont(Font());
+    painter.setPen(QPen(foreColor_, 1));
+    painter.setBrush(foreColor_);
+}
 
 Graphics::Graphics(QPainter* painter, int width, int height, QColor background)
     : painter_(painter), width_(width), height_(height), background_(std::move(background)) {}
@@ -56,87 +47,92 @@ QFont Graphics::Font() const {
 }
 
 void Graphics::ClearRect(int x, int y, int width, int height) {
-    Session p(*this);
-    p->setCompositionMode(QPainter::CompositionMode_Source);
-    p->fillRect(QRect(x, y, width, height), background_);
+    paint([&](QPainter& p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(x, y, width, height), background_);
+    });
 }
 
 void Graphics::FillRect(int x, int y, int width, int height) {
-    Session p(*this);
-    p->fillRect(QRect(x, y, width, height), foreColor_);
+    paint([&](QPainter& p) { p.fillRect(QRect(x, y, width, height), foreColor_); });
 }
 
 void Graphics::DrawRect(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    Session p(*this);
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(QRect(x, y, width - 1, height - 1));
+    paint([&](QPainter& p) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(x, y, width - 1, height - 1));
+    });
 }
 
 void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
-    Session p(*this);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->drawRoundedRect(QRectF(x, y, width, height), arcWidth / 2.0, arcHeight / 2.0);
+    paint([&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(x, y, width, height), arcWidth / 2.0, arcHeight / 2.0);
+    });
 }
 
 void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
-    Session p(*this);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setBrush(Qt::NoBrush);
-    p->drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
+    paint([&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
+    });
 }
 
 void Graphics::FillOval(int x, int y, int width, int height) {
-    Session p(*this);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(Qt::NoPen);
-    p->drawEllipse(QRectF(x, y, width, height));
+    paint([&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(x, y, width, height));
+    });
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
-    Session p(*this);
-    p->drawLine(x1, y1, x2, y2);
+    paint([&](QPainter& p) { p.drawLine(x1, y1, x2, y2); });
 }
 
 void Graphics::DrawString(const QString& text, int x, int y, int wrapWidth, bool condense) {
-    Session p(*this);
-    p->setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetrics metrics(p->font());
-    if (wrapWidth <= 0) {
-        p->drawText(QPoint(x, y), text);
-        return;
-    }
-    if (condense) {
-        p->drawText(QPoint(x, y), metrics.elidedText(text, Qt::ElideRight, wrapWidth));
-        return;
-    }
-    // Lines of at most wrapWidth pixels, the first on the given baseline.
-    QTextLayout layout(text, p->font());
-    layout.beginLayout();
-    qreal top = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
+    paint([&](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFontMetrics metrics(p.font());
+        if (wrapWidth <= 0) {
+            p.drawText(QPoint(x, y), text);
+            return;
         }
-        line.setLineWidth(wrapWidth);
-        line.setPosition(QPointF(0, top));
-        top += metrics.lineSpacing();
-    }
-    layout.endLayout();
-    layout.draw(&*p, QPointF(x, y - metrics.ascent()));
+        if (condense) {
+            p.drawText(QPoint(x, y), metrics.elidedText(text, Qt::ElideRight, wrapWidth));
+            return;
+        }
+        // Lines of at most wrapWidth pixels, the first on the given baseline.
+        QTextLayout layout(text, p.font());
+        layout.beginLayout();
+        qreal top = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) {
+                break;
+            }
+            line.setLineWidth(wrapWidth);
+            line.setPosition(QPointF(0, top));
+            top += metrics.lineSpacing();
+        }
+        layout.endLayout();
+        layout.draw(&p, QPointF(x, y - metrics.ascent()));
+    });
 }
 
 void Graphics::DrawPicture(const Picture* picture, int x, int y) {
     if (picture == nullptr || picture->Image().isNull()) {
         return;
     }
-    const QImage image = picture->Rendered(); // a copy: the picture may be drawn into itself
-    Session p(*this);
-    p->drawImage(QPoint(x, y), image);
+    // Copies, taken before painting starts: the picture may be drawn into itself.
+    const QImage small = picture->Rendered(1);
+    const QImage large = picture->Rendered(Picture::kLargeRatio);
+    paint([&](QPainter& p) { p.drawImage(QPoint(x, y), Picture::PixelScale(p) > 1 ? large : small); });
 }
 
 int Graphics::StringWidth(const QString& text) const {

@@ -52,7 +52,7 @@ public:
     // Text from (x, baseline y). A wrap width above 0 breaks the text into lines of that width;
     // condense shortens a line that does not fit with an ellipsis.
     void DrawString(const QString& text, int x, int y, int wrapWidth = 0, bool condense = false);
-    // The whole picture at its own size; nothing for none.
+    // The whole picture at its own size, in the variant that fits the surface; nothing for none.
     void DrawPicture(const Picture* picture, int x, int y);
     void DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y) {
         DrawPicture(picture.get(), x, y);
@@ -66,7 +66,8 @@ public:
     QFont Font() const;
 
 private:
-    class Session;
+    template <typename Operation> void paint(Operation&& operation);
+    void setUp(QPainter& painter) const;
 
     QPainter* painter_ = nullptr;
     Picture* picture_ = nullptr;

@@ -231,6 +231,25 @@ void ListboxModel::setBaseFont(const QFont& font) {
 namespace {
 constexpr int kPictureLeft = 1;
 constexpr int kTextPadding = 3;
+
+// A column too narrow for its text and the padding, such as a one-character marker column, still
+// shows a short text whole when its ink fits the cell: without padding, centred by its ink rather
+// than its advance. Returns false when the text is left to the usual eliding.
+bool drawTextByInk(QPainter* painter, const QFontMetrics& metrics, const QRect& cell, const QRect& textRect,
+                   const QString& text) {
+    if (metrics.horizontalAdvance(text) <= textRect.width()) {
+        return false;
+    }
+    const QRect ink = metrics.tightBoundingRect(text);
+    if (ink.width() > cell.width()) {
+        return false;
+    }
+    const int x = cell.left() + (cell.width() - ink.width()) / 2 - ink.left();
+    const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+    painter->drawText(QPoint(x, baseline), text);
+    return true;
+}
+
 } // namespace
 
 ListboxDelegate::ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -270,8 +289,8 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (index.column() == 0) {
         const ListboxModel::RowData* row = model->row(index.row());
         if (row != nullptr && row->picture != nullptr) {
-            const QImage& picture = row->picture->Rendered();
-            const int y = r.top() + (r.height() - picture.height()) / 2;
+            const QImage& picture = row->picture->RenderedFor(*painter);
+            const int y = r.top() + (r.height() - row->picture->Height()) / 2;
             painter->drawImage(r.left() + kPictureLeft, y, picture);
         }
     }
@@ -291,13 +310,17 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const int flags = horizontal | Qt::AlignVCenter | Qt::TextSingleLine;
         QColor colour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         if (backgroundPainted && selected) {
-            // The holder's selection fills differ with the focus; the text stays readable on each.
-            const QRect line = metrics.boundingRect(textRect, flags, shown).translated(-r.topLeft());
-            colour = ReadableTextColour(selectionBackground, line,
+            // The holder's selection fills differ with the focus; the text stays readable on each. The
+            // text's line, across the cell (a text centred by its ink may reach into the padding).
+            const QRect line = metrics.boundingRect(textRect, flags, shown);
+            colour = ReadableTextColour(selectionBackground,
+                                        QRect(0, line.top() - r.top(), r.width(), line.height()),
                                         {colour, opt.palette.color(group, QPalette::Text)});
         }
         painter->setPen(colour);
-        painter->drawText(textRect, flags, shown);
+        if (!drawTextByInk(painter, metrics, r, textRect, text)) {
+            painter->drawText(textRect, flags, shown);
+        }
     }
     painter->restore();
 }
@@ -320,9 +343,59 @@ QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 }
 
 // ---------------------------------------------------------------------------------------------------
+// ListboxHeader
+
+namespace {
+
+// The headings of a list. A section too narrow for its heading and the style's margins, such as a
+// one-character column, shows as much of the heading as fits from its left edge: an ellipsis would
+// leave nothing of it.
+class ListboxHeader : public QHeaderView {
+public:
+    explicit ListboxHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (isNarrow(logicalIndex, option->text)) {
+            option->text.clear(); // drawn by paintSection instead
+        }
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        const QString text =
+            model() != nullptr ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        if (!isNarrow(logicalIndex, text)) {
+            return;
+        }
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setFont(font());
+        painter->setPen(
+            palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+        painter->drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+
+private:
+    bool isNarrow(int logicalIndex, const QString& text) const {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return !text.isEmpty() &&
+               fontMetrics().horizontalAdvance(text) + 2 * margin > sectionSize(logicalIndex);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
 // Listbox
 
 Listbox::Listbox(QWidget* parent) : QTreeView(parent), Control(this), model_(new ListboxModel(this)) {
+    setHeader(new ListboxHeader(this));
     setModel(model_);
     setItemDelegate(new ListboxDelegate(this));
     setRootIsDecorated(false);

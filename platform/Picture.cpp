@@ -2,30 +2,52 @@
 
 #include "platform/Graphics.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+#include <utility>
 
 namespace platform {
 
 namespace {
 constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+
+QImage inFormat(QImage image) {
+    if (!image.isNull() && image.format() != kFormat) {
+        image.convertTo(kFormat);
+    }
+    return image;
 }
 
-Picture::Picture(QImage image) : image_(std::move(image)) {
-    if (!image_.isNull() && image_.format() != kFormat) {
-        image_.convertTo(kFormat);
+QImage read(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+} // namespace
+
+Picture::Picture(QImage image, QImage large) {
+    small_.image = inFormat(std::move(image));
+    // A large variant that is not exactly twice the size would draw the picture at another size.
+    if (!small_.image.isNull() && large.size() == small_.image.size() * kLargeRatio) {
+        large_.image = inFormat(std::move(large));
+        large_.image.setDevicePixelRatio(kLargeRatio);
     }
 }
 
 Picture::~Picture() = default;
 
 PicturePtr Picture::Open(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    QImage image = read(path);
     if (image.isNull()) {
         return nullptr;
     }
-    return std::make_shared<Picture>(std::move(image));
+    auto picture = std::make_shared<Picture>(std::move(image));
+    picture->largePath_ = LargePath(path);
+    return picture;
 }
 
 PicturePtr Picture::New(int width, int height, int depth) {
@@ -33,17 +55,29 @@ PicturePtr Picture::New(int width, int height, int depth) {
         return nullptr;
     }
     QImage image(width, height, kFormat);
-    if (image.isNull()) {
+    QImage large(width * kLargeRatio, height * kLargeRatio, kFormat);
+    if (image.isNull() || large.isNull()) {
         return nullptr;
     }
     image.fill(Qt::white);
-    return std::make_shared<Picture>(std::move(image));
+    large.fill(Qt::white);
+    return std::make_shared<Picture>(std::move(image), std::move(large));
+}
+
+QString Picture::LargePath(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString large =
+        dot <= 0 ? name + QStringLiteral("@2x") : name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+    return info.dir().filePath(large);
 }
 
 void Picture::SetTransparent(int transparent) {
     if (transparent != transparent_) {
         transparent_ = transparent;
-        renderedValid_ = false;
+        small_.renderedValid = false;
+        large_.renderedValid = false;
     }
 }
 
@@ -54,17 +88,64 @@ platform::Graphics& Picture::Graphics() {
     return *graphics_;
 }
 
-QImage& Picture::mutableImage() {
-    renderedValid_ = false;
-    return image_;
+void Picture::loadLarge() const {
+    if (largePath_.isEmpty()) {
+        return;
+    }
+    const QString path = std::exchange(largePath_, QString());
+    if (!QFileInfo::exists(path)) {
+        return;
+    }
+    QImage large = read(path);
+    if (large.size() == small_.image.size() * kLargeRatio) {
+        large_.image = inFormat(std::move(large));
+        large_.image.setDevicePixelRatio(kLargeRatio);
+        large_.renderedValid = false;
+    }
 }
 
-const QImage& Picture::Rendered() const {
-    if (transparent_ != 1 || image_.isNull()) {
-        return image_;
+const QImage& Picture::LargeImage() const {
+    loadLarge();
+    return large_.image;
+}
+
+const QImage& Picture::Rendered(qreal pixelRatio) const {
+    if (pixelRatio > 1 && !LargeImage().isNull()) {
+        return rendered(large_);
     }
-    if (!renderedValid_) {
-        QImage out = image_.convertToFormat(QImage::Format_ARGB32);
+    return rendered(small_);
+}
+
+const QImage& Picture::RenderedFor(const QPainter& painter) const {
+    return Rendered(PixelScale(painter));
+}
+
+qreal Picture::PixelScale(const QPainter& painter) {
+    const QTransform t = painter.worldTransform() * painter.deviceTransform();
+    return std::hypot(t.m11(), t.m12());
+}
+
+// The large variant goes in as a picture of twice the size: the icon then offers both sizes, as the
+// window system's icon property (X11's _NET_WM_ICON) wants them, and draws the large one at ratio 2.
+QIcon Picture::Icon() const {
+    QIcon icon;
+    if (!small_.image.isNull()) {
+        icon.addPixmap(QPixmap::fromImage(Rendered(1)));
+        if (!LargeImage().isNull()) {
+            QImage large = Rendered(kLargeRatio);
+            large.setDevicePixelRatio(1);
+            icon.addPixmap(QPixmap::fromImage(large));
+        }
+    }
+    return icon;
+}
+
+const QImage& Picture::rendered(const Variant& variant) const {
+    if (transparent_ != 1 || variant.image.isNull()) {
+        return variant.image;
+    }
+    if (!variant.renderedValid) {
+        QImage out = variant.image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < out.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < out.width(); ++x) {
@@ -73,10 +154,10 @@ const QImage& Picture::Rendered() const {
                 }
             }
         }
-        rendered_ = out.convertToFormat(kFormat);
-        renderedValid_ = true;
+        variant.rendered = out.convertToFormat(kFormat);
+        variant.renderedValid = true;
     }
-    return rendered_;
+    return variant.rendered;
 }
 
 } // namespace platform

@@ -1,10 +1,10 @@
 #include "platform/PopupMenu.h"
 
 #include <QApplication>
-
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 namespace platform {
 
@@ -12,7 +12,7 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent), Control(this) {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setCurrentIndex(-1);
-    // activated comes from the user only (mouse, keyboard, wheel); programmatic changes never emit it.
+    // activated comes from the user only (mouse, keyboard); programmatic changes never emit it.
     connect(this, &QComboBox::activated, this, &PopupMenu::userPicked);
 }
 
@@ -69,6 +69,10 @@ void PopupMenu::userPicked(int row) {
     if (Change) {
         Change();
     }
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void PopupMenu::SetTextFont(const QString& family) {

@@ -39,6 +39,11 @@ public:
 
     int TextBaseline() const override;
 
+protected:
+    // A closed popup ignores the wheel, so that scrolling past it changes no setting; the wheel goes on
+    // to the parent. The keyboard still chooses on a focused popup.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void applyFont();
 

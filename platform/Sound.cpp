@@ -23,15 +23,16 @@ bool isRiffWave(const QString& path) {
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
 }
 
-// The audio module lies in the "lib" folder beside the executable's folder. It is loaded once and
-// stays loaded: outputs made by it may live until the end of the run.
+// The audio module lies in "lib/datrovix" beside the executable's folder, built and installed alike. It
+// is loaded once and stays loaded: outputs made by it may live until the end of the run.
 using CreateOutput = platform::SoundOutput* (*)(const QString&);
 CreateOutput audioModule() {
     static bool tried = false;
     static CreateOutput create = nullptr;
     if (!tried) {
         tried = true;
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/datrovix_audio"));
+        QLibrary module(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../lib/datrovix/datrovix_audio"));
         module.setLoadHints(QLibrary::PreventUnloadHint);
         create = reinterpret_cast<CreateOutput>(module.resolve("datrovix_audio_create"));
         if (create == nullptr) {

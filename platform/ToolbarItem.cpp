@@ -1,11 +1,11 @@
 #include "platform/ToolbarItem.h"
 
+#include "platform/StandardIcon.h"
 #include "platform/Window.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QPixmap>
 #include <QStyle>
 #include <algorithm>
 
@@ -79,13 +79,13 @@ void ToolbarItem::changeEvent(QEvent* event) {
     }
 }
 
-void ToolbarItem::SetImage(const QImage& image) {
-    setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+void ToolbarItem::SetImage(const QIcon& image) {
+    setIcon(image);
 }
 
 void ToolbarItem::SetImageFromIcon(const QString& creator, const QString& type) {
     if (creator == QLatin1String("macs") && type == QLatin1String("tdel")) {
-        setIcon(QIcon::fromTheme(QStringLiteral("user-trash"), style()->standardIcon(QStyle::SP_TrashIcon)));
+        setIcon(StandardIcon(QStringLiteral("user-trash"), QStyle::SP_TrashIcon, style()));
     }
 }
 

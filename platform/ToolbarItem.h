@@ -2,7 +2,7 @@
 
 #include "platform/Control.h"
 
-#include <QImage>
+#include <QIcon>
 #include <QToolButton>
 #include <functional>
 
@@ -28,8 +28,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // The picture shown; a null image removes it.
-    void SetImage(const QImage& image);
+    // The picture shown (a picture's Icon, with its large variant); a null icon removes it.
+    void SetImage(const QIcon& image);
     bool HasImage() const { return !icon().isNull(); }
     // Takes a system icon named by creator and type. The toolbar delete icon (creator "macs", type
     // "tdel") is the desktop's trash icon here.

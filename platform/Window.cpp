@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/Headless.h"
 #include "platform/Menu.h"
 #include "platform/ScreenFit.h"
 
@@ -139,7 +140,9 @@ void Window::Show() {
         return;
     }
     show();
-    raise();
+    if (!HeadlessPlatform()) {
+        raise();
+    }
     activateWindow();
     if (Application* app = Application::current()) {
         app->bringToFront(this);

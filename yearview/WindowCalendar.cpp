@@ -62,7 +62,7 @@ void applyCalDayRecord(platform::StaticText& label, int left, int top, const QSt
 // A picture that failed to load leaves the button without an icon; it still works.
 void setIcon(platform::BevelButton& button, const platform::PicturePtr& picture) {
     if (picture != nullptr) {
-        button.SetIcon(picture->Rendered());
+        button.SetIcon(picture->Icon());
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 // Pictures that are shown transparent keep pure white out of their figures (white is what becomes
 // see-through); "paper" and "cream" are the near-whites used instead.
@@ -16,14 +18,20 @@ namespace {
 const QColor kPaper(0xFB, 0xFA, 0xF6);
 const QColor kCream(0xFF, 0xF6, 0xE4);
 
-QImage canvas(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+// Every picture is painted in its own coordinates at a scale: 1 for the picture, 2 for its large
+// variant, any other for the program icon in the icon theme's sizes.
+QImage canvas(int width, int height, double scale) {
+    QImage image(static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
 struct Painter : QPainter {
-    explicit Painter(QImage* image) : QPainter(image) { setRenderHint(QPainter::Antialiasing); }
+    Painter(QImage* image, double scale) : QPainter(image) {
+        setRenderHint(QPainter::Antialiasing);
+        QPainter::scale(scale, scale);
+    }
 };
 
 // A heart-shaped leaf with its tip at the origin, lobes toward negative y, one unit long.
@@ -56,13 +64,14 @@ void paintClover(QPainter& p, double cx, double cy, double size, double turn, do
     }
 }
 
-QImage clover(int age) {
-    QImage image = canvas(18, 18);
+QImage clover(int age, int scale) {
+    QImage image = canvas(18, 18, scale);
     {
-        Painter p(&image);
+        Painter p(&image, scale);
         paintClover(p, 9, 9, 8.6, 45, 0.8);
     }
-    drawPixelNumber(image, QString::number(age), 9, 9, QColor(0xFF, 0xFD, 0xE8), QColor(0x0E, 0x3F, 0x16));
+    drawPixelNumber(image, QString::number(age), 9, 9, scale, QColor(0xFF, 0xFD, 0xE8),
+                    QColor(0x0E, 0x3F, 0x16));
     return image;
 }
 
@@ -83,9 +92,9 @@ QPainterPath tooth(double x, double y, double w, double h) {
     return p;
 }
 
-QImage toothPicture(int size, QColor light, QColor dark, QColor edge) {
-    QImage image = canvas(size, size);
-    Painter p(&image);
+QImage toothPicture(int size, double scale, QColor light, QColor dark, QColor edge) {
+    QImage image = canvas(size, size, scale);
+    Painter p(&image, scale);
     const double m = size / 18.0;
     const QRectF box(1.5 * m, 0.8 * m, 15 * m, 16.4 * m);
     QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -102,9 +111,9 @@ QImage toothPicture(int size, QColor light, QColor dark, QColor edge) {
     return image;
 }
 
-QImage redArrow() {
-    QImage image = canvas(18, 18);
-    Painter p(&image);
+QImage redArrow(double scale) {
+    QImage image = canvas(18, 18, scale);
+    Painter p(&image, scale);
     QPainterPath a;
     a.moveTo(1.5, 6.5);
     a.lineTo(9, 6.5);
@@ -139,9 +148,9 @@ QPainterPath star(double cx, double cy, double outer, double inner) {
     return s;
 }
 
-QImage redStar() {
-    QImage image = canvas(18, 18);
-    Painter p(&image);
+QImage redStar(double scale) {
+    QImage image = canvas(18, 18, scale);
+    Painter p(&image, scale);
     QRadialGradient g(QPointF(8, 7), 9);
     g.setColorAt(0, QColor(0xFF, 0x6A, 0x52));
     g.setColorAt(1, QColor(0xC8, 0x12, 0x14));
@@ -152,9 +161,9 @@ QImage redStar() {
 }
 
 // A red leaf lying corner to corner, so that its tips show beside a clover drawn over it.
-QImage redLeaf() {
-    QImage image = canvas(18, 18);
-    Painter p(&image);
+QImage redLeaf(double scale) {
+    QImage image = canvas(18, 18, scale);
+    Painter p(&image, scale);
     p.translate(9, 9);
     p.rotate(-45);
     QPainterPath leaf;
@@ -173,9 +182,9 @@ QImage redLeaf() {
     return image;
 }
 
-QImage cake() {
-    QImage image = canvas(32, 32);
-    Painter p(&image);
+QImage cake(double scale) {
+    QImage image = canvas(32, 32, scale);
+    Painter p(&image, scale);
     // Plate.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x9A, 0xA4, 0xB0));
@@ -231,9 +240,9 @@ QImage cake() {
 }
 
 // An appointment: an alarm clock showing ten past ten.
-QImage appointment() {
-    QImage image = canvas(32, 32);
-    Painter p(&image);
+QImage appointment(double scale) {
+    QImage image = canvas(32, 32, scale);
+    Painter p(&image, scale);
     const QPointF c(16, 17.5);
     // Bells and feet.
     p.setPen(QPen(QColor(0x5A, 0x2A, 0x0A), 1));
@@ -273,9 +282,9 @@ QImage appointment() {
     return image;
 }
 
-QImage deleteIcon() {
-    QImage image = canvas(32, 32);
-    Painter p(&image);
+QImage deleteIcon(double scale) {
+    QImage image = canvas(32, 32, scale);
+    Painter p(&image, scale);
     QRadialGradient g(QPointF(13, 12), 16);
     g.setColorAt(0, QColor(0xF2, 0x5A, 0x4E));
     g.setColorAt(1, QColor(0xB4, 0x12, 0x12));
@@ -289,9 +298,9 @@ QImage deleteIcon() {
 }
 
 // Two arrows along the diagonal: pointing out of the middle (grow) or into it (shrink).
-QImage sizeIcon(bool grow) {
-    QImage image = canvas(16, 16);
-    Painter p(&image);
+QImage sizeIcon(bool grow, double scale) {
+    QImage image = canvas(16, 16, scale);
+    Painter p(&image, scale);
     const QColor ink(0x33, 0x3A, 0x48);
     p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(ink);
@@ -314,22 +323,24 @@ QImage sizeIcon(bool grow) {
 }
 
 // The bar behind a selected list row: a glossy blue that ends in the colour of the filler below it.
-QImage selectionBar() {
-    QImage image(3000, 16, QImage::Format_ARGB32_Premultiplied);
+QImage selectionBar(double scale) {
+    constexpr int kWidth = 3000;
+    QImage image = canvas(kWidth, 16, scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     QLinearGradient g(0, 0, 0, 16);
     // Dark enough throughout for white text at a contrast of 4.5 or more; it ends in the list's filler.
     g.setColorAt(0, QColor(0x4A, 0x6A, 0xF0));
     g.setColorAt(0.5, QColor(0x2F, 0x55, 0xF2));
     g.setColorAt(1, QColor(0x1A, 0x43, 0xF3));
-    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(0, 0, kWidth, 16), g);
     return image;
 }
 
 // The program icon: a calendar sheet with a four-leaf clover on it.
-QImage programIcon() {
-    QImage image = canvas(128, 128);
-    Painter p(&image);
+QImage programIcon(double scale) {
+    QImage image = canvas(128, 128, scale);
+    Painter p(&image, scale);
     const QRectF sheet(12, 14, 104, 104);
     // Shadow.
     p.setPen(Qt::NoPen);
@@ -393,31 +404,57 @@ QImage programIcon() {
 
 } // namespace
 
-std::vector<NamedPicture> paintAllPictures() {
-    std::vector<NamedPicture> pictures;
-    pictures.push_back({QStringLiteral("DatrovaIcon.pic"), programIcon()});
+namespace {
+
+using Paint = std::function<QImage(double scale)>;
+
+QImage blueTooth(int size, double scale) {
+    return toothPicture(size, scale, QColor(0x9C, 0xC8, 0xFF), QColor(0x2A, 0x62, 0xD8),
+                        QColor(0x14, 0x36, 0x88));
+}
+
+QImage redTooth(int size, double scale) {
+    return toothPicture(size, scale, QColor(0xFF, 0x9C, 0x96), QColor(0xD0, 0x1E, 0x1E),
+                        QColor(0x80, 0x0E, 0x0E));
+}
+
+std::vector<std::pair<QString, Paint>> paintings() {
+    std::vector<std::pair<QString, Paint>> all;
+    all.emplace_back(QStringLiteral("DatrovaIcon.pic"), programIcon);
     const std::array<int, 19> ages = {1,  6,  10, 16, 18, 20, 25, 30, 40, 50,
                                       60, 65, 70, 75, 80, 85, 90, 95, 100};
     for (int age : ages) {
-        pictures.push_back({QStringLiteral("Kleeblatt%1.pic").arg(age), clover(age)});
+        all.emplace_back(QStringLiteral("Kleeblatt%1.pic").arg(age),
+                         [age](double scale) { return clover(age, static_cast<int>(scale)); });
     }
-    pictures.push_back({QStringLiteral("GrowBigIcon.pict"), sizeIcon(true)});
-    pictures.push_back({QStringLiteral("ShrinkSmallIcon.pict"), sizeIcon(false)});
-    pictures.push_back({QStringLiteral("icon32Cake.pic"), cake()});
-    pictures.push_back(
-        {QStringLiteral("icon32BlauerZahn.pic"),
-         toothPicture(32, QColor(0x9C, 0xC8, 0xFF), QColor(0x2A, 0x62, 0xD8), QColor(0x14, 0x36, 0x88))});
-    pictures.push_back({QStringLiteral("icon32Termin.pic"), appointment()});
-    pictures.push_back({QStringLiteral("icon32Delete.pic"), deleteIcon()});
-    pictures.push_back(
-        {QStringLiteral("icon18BlauerZahn.pic"),
-         toothPicture(18, QColor(0x9C, 0xC8, 0xFF), QColor(0x2A, 0x62, 0xD8), QColor(0x14, 0x36, 0x88))});
-    pictures.push_back(
-        {QStringLiteral("icon18RoterZahn.pic"),
-         toothPicture(18, QColor(0xFF, 0x9C, 0x96), QColor(0xD0, 0x1E, 0x1E), QColor(0x80, 0x0E, 0x0E))});
-    pictures.push_back({QStringLiteral("icon18RoterPfeil.pic"), redArrow()});
-    pictures.push_back({QStringLiteral("icon18RoterStern.pic"), redStar()});
-    pictures.push_back({QStringLiteral("icon18RotesBlatt.pic"), redLeaf()});
-    pictures.push_back({QStringLiteral("bluebarleopard.pic"), selectionBar()});
+    all.emplace_back(QStringLiteral("GrowBigIcon.pict"), [](double scale) { return sizeIcon(true, scale); });
+    all.emplace_back(QStringLiteral("ShrinkSmallIcon.pict"),
+                     [](double scale) { return sizeIcon(false, scale); });
+    all.emplace_back(QStringLiteral("icon32Cake.pic"), cake);
+    all.emplace_back(QStringLiteral("icon32BlauerZahn.pic"),
+                     [](double scale) { return blueTooth(32, scale); });
+    all.emplace_back(QStringLiteral("icon32Termin.pic"), appointment);
+    all.emplace_back(QStringLiteral("icon32Delete.pic"), deleteIcon);
+    all.emplace_back(QStringLiteral("icon18BlauerZahn.pic"),
+                     [](double scale) { return blueTooth(18, scale); });
+    all.emplace_back(QStringLiteral("icon18RoterZahn.pic"), [](double scale) { return redTooth(18, scale); });
+    all.emplace_back(QStringLiteral("icon18RoterPfeil.pic"), redArrow);
+    all.emplace_back(QStringLiteral("icon18RoterStern.pic"), redStar);
+    all.emplace_back(QStringLiteral("icon18RotesBlatt.pic"), redLeaf);
+    all.emplace_back(QStringLiteral("bluebarleopard.pic"), selectionBar);
+    return all;
+}
+
+} // namespace
+
+std::vector<NamedPicture> paintAllPictures() {
+    std::vector<NamedPicture> pictures;
+    for (const auto& [name, paint] : paintings()) {
+        pictures.push_back({name, paint(1), paint(2)});
+    }
     return pictures;
+}
+
+QImage paintProgramIcon(int size) {
+    return programIcon(size / 128.0);
 }

@@ -27,7 +27,8 @@ int glyphWidth(int digit) {
 
 } // namespace
 
-void drawPixelNumber(QImage& image, const QString& digits, int cx, int cy, QColor fill, QColor outline) {
+void drawPixelNumber(QImage& image, const QString& digits, int cx, int cy, int scale, QColor fill,
+                     QColor outline) {
     std::vector<int> values;
     int width = 0;
     for (QChar c : digits) {
@@ -56,21 +57,26 @@ void drawPixelNumber(QImage& image, const QString& digits, int cx, int cy, QColo
         }
         x += glyphWidth(d) + 1;
     }
+    // One pixel of the digits: a square of scale x scale image pixels.
+    auto setPixel = [&](QPoint p, QRgb rgb) {
+        for (int y = p.y() * scale; y < (p.y() + 1) * scale; ++y) {
+            for (int x = p.x() * scale; x < (p.x() + 1) * scale; ++x) {
+                if (image.rect().contains(x, y)) {
+                    image.setPixel(x, y, rgb);
+                }
+            }
+        }
+    };
     const QRgb outlineRgb = outline.rgba();
     for (const QPoint& p : ink) {
         for (int dy = -1; dy <= 1; ++dy) {
             for (int dx = -1; dx <= 1; ++dx) {
-                const QPoint q(p.x() + dx, p.y() + dy);
-                if (image.rect().contains(q)) {
-                    image.setPixel(q, outlineRgb);
-                }
+                setPixel(QPoint(p.x() + dx, p.y() + dy), outlineRgb);
             }
         }
     }
     const QRgb fillRgb = fill.rgba();
     for (const QPoint& p : ink) {
-        if (image.rect().contains(p)) {
-            image.setPixel(p, fillRgb);
-        }
+        setPixel(p, fillRgb);
     }
 }

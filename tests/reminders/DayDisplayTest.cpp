@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using reminderstest::ReminderFixture;
 
@@ -17,21 +19,35 @@ const QColor kSunday(255, 5, 5);
 const QColor kWeekday(5, 145, 250);
 const QColor kShadow(0, 0, 0);
 
-// The columns of the plate in which a colour appears, as [first, last]; {-1, -1} when it does not.
-// The plate's rounded corners, where the icon shows, are left out.
-std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+// The first and last column (Qt::Horizontal) or row (Qt::Vertical) of an area in which a colour
+// appears; {-1, -1} when it does not.
+std::pair<int, int> Span(const QImage& image, const QColor& colour, const QRect& area, Qt::Orientation axis) {
+    const bool columns = axis == Qt::Horizontal;
+    const int outerEnd = columns ? area.right() : area.bottom();
+    const int innerEnd = columns ? area.bottom() : area.right();
     int first = -1;
     int last = -1;
-    for (int x = 41; x < image.width(); ++x) {
-        for (int y = 8; y < 61; ++y) {
-            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
-                first = first < 0 ? x : first;
-                last = x;
+    for (int outer = columns ? area.left() : area.top(); outer <= outerEnd; ++outer) {
+        for (int inner = columns ? area.top() : area.left(); inner <= innerEnd; ++inner) {
+            if (image.pixelColor(columns ? QPoint(outer, inner) : QPoint(inner, outer)).rgb() ==
+                colour.rgb()) {
+                first = first < 0 ? outer : first;
+                last = outer;
                 break;
             }
         }
     }
     return {first, last};
+}
+
+// The columns and the rows of the plate that show a colour. The plate's rounded corners, where the
+// icon shows, are left out.
+std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+    return Span(image, colour, QRect(QPoint(41, 8), QPoint(image.width() - 1, 60)), Qt::Horizontal);
+}
+
+std::pair<int, int> Rows(const QImage& image, const QColor& colour) {
+    return Span(image, colour, QRect(QPoint(48, 0), QPoint(119, 63)), Qt::Vertical);
 }
 
 platform::DockTile& Tile(App& a) {
@@ -80,6 +96,13 @@ TEST(DockTile, ShowsTodayColouredByTheKindOfDay) {
         const int shadowLast = Columns(tile, kShadow).second;
         EXPECT_EQ(shadowLast, last + 3);
         EXPECT_LE(shadowLast, 125);
+        // Vertically: the digits stand on the baseline 55, their shadow on 58, both on the plate.
+        const auto [top, bottom] = Rows(tile, c.colour);
+        const auto [shadowTop, shadowBottom] = Rows(tile, kShadow);
+        EXPECT_EQ(bottom, 54);
+        EXPECT_EQ(shadowBottom, 57);
+        EXPECT_GT(top, 0) << "the digits' top lies inside the plate";
+        EXPECT_GE(shadowTop, top + 3) << "the number covers the shadow's upper part";
         // The plate and its frame; the program icon shows around them.
         EXPECT_EQ(tile.pixelColor(45, 32).rgb(), QColor(200, 200, 200).rgb());
         EXPECT_EQ(tile.pixelColor(84, 0).rgb(), QColor(204, 105, 18).rgb());
@@ -106,12 +129,76 @@ TEST(DockTile, IsNeverClearedKeepsItsStateAndBecomesTheIcon) {
     EXPECT_EQ(f.window()->windowIcon().pixmap(128, 128).toImage().convertToFormat(
                   QImage::Format_ARGB32_Premultiplied),
               tile.Image());
+}
 
-    QSystemTrayIcon* tray = tile.TrayIcon();
-    ASSERT_NE(tray, nullptr);
+// On a screen at twice the scale the window icon is the large tile: the program icon at its full
+// resolution with the same drawing on it.
+TEST(DockTile, HasALargeVariantDrawnAtTheIconsFullResolution) {
+    ReminderFixture f(QDate(2026, 1, 9));
+    App& a = f.app();
     a.UpdateDockItem();
-    EXPECT_EQ(tile.TrayIcon(), tray) << "one tray icon for the run";
-    EXPECT_TRUE(tray->isVisible());
+    const platform::DockTile& tile = Tile(a);
+    const QImage& large = tile.LargeImage();
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    ASSERT_NE(DatrovaIcon(), nullptr);
+    const QImage& icon = DatrovaIcon()->LargeImage();
+    ASSERT_EQ(icon.size(), QSize(256, 256));
+    // Below the plate: the large icon's own pixels, not the small one's blown up.
+    int differ = 0;
+    for (int y = 140; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            differ += large.pixel(x, y) != icon.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // The plate and the day are drawn on it too.
+    EXPECT_EQ(large.pixelColor(90, 64).rgb(), QColor(200, 200, 200).rgb());
+    bool day = false;
+    for (int x = 122; x < 256 && !day; ++x) {
+        for (int y = 16; y < 122 && !day; ++y) {
+            day = large.pixelColor(x, y).rgb() == kWeekday.rgb();
+        }
+    }
+    EXPECT_TRUE(day);
+
+    // The window system is offered the icon at 128 and at 256 pixels.
+    const QIcon shown = QApplication::windowIcon();
+    for (int size : {128, 256}) {
+        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(shown.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
+    EXPECT_EQ(
+        shown.pixmap(QSize(128, 128), 2.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        large);
+}
+
+// A desktop gets the tray icon even before its tray starts; a platform that can have no tray (the
+// offscreen one) gets none, and no warning about it.
+TEST(DockTile, TrayIconOnlyWhereThePlatformCanHaveATray) {
+    struct Case {
+        const char* what;
+        std::optional<bool> trayPossible;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"this platform (offscreen)", std::nullopt, false},
+        {"a desktop", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::DockTile::SetTrayPossibleForTests(c.trayPossible);
+        ReminderFixture f(QDate(2026, 1, 9));
+        App& a = f.app();
+        a.UpdateDockItem();
+        QSystemTrayIcon* tray = Tile(a).TrayIcon();
+        EXPECT_EQ(tray != nullptr, c.icon);
+        if (tray != nullptr) {
+            a.UpdateDockItem();
+            EXPECT_EQ(Tile(a).TrayIcon(), tray) << "one tray icon for the run";
+            EXPECT_TRUE(tray->isVisible());
+        }
+        platform::DockTile::SetTrayPossibleForTests(std::nullopt);
+    }
 }
 
 namespace {
@@ -162,6 +249,23 @@ TEST(DayChangeCheck, TimerRepeatsAndNoticesEachNewDay) {
     EXPECT_EQ(d.rebuilds(), 2);
     EXPECT_EQ(d.redraws(), 2);
     EXPECT_EQ(d.a.gStartingMonthOnLaunch, 4);
+}
+
+// Not through Fire(): the timer itself must come back after each period to notice the next day.
+TEST(DayChangeCheck, TheTimerComesBackByItselfForEachNewDay) {
+    DayChange d;
+    ASSERT_NE(d.a.gTimer, nullptr);
+    d.a.gTimer->SetPeriod(5);
+    for (const QDate day : {QDate(2026, 3, 6), QDate(2026, 3, 7), QDate(2026, 3, 8)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const int before = d.redraws();
+        platform::Date::SetToday(day);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.redraws() > before; }, 5000));
+        EXPECT_EQ(d.a.gStartingDayOnLaunch, day.day());
+        EXPECT_EQ(WindowMain::existing()->Title(), platform::Date().ShortDate());
+    }
+    EXPECT_EQ(d.redraws(), 3);
+    EXPECT_EQ(d.rebuilds(), 1) << "the entry due on 6 March sounded once";
 }
 
 TEST(DayChangeCheck, MenuUpdateOnANewDayRebuildsTheOpenWindowOnce) {

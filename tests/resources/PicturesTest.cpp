@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -84,6 +85,36 @@ TEST_F(Pictures, EveryPictureLoadsAtItsSizeSharedAndOnlyTheMarkedOnesTransparent
 }
 
 // The stamp code marks a clover transparent on the shared picture; later callers see it so.
+// Every picture has a large variant at exactly twice its size, painted for it rather than scaled up.
+TEST_F(Pictures, EveryPictureHasALargeVariantAtTwiceItsSize) {
+    for (const Named& n : kPictures) {
+        SCOPED_TRACE(n.file);
+        const platform::PicturePtr picture = n.accessor();
+        ASSERT_NE(picture, nullptr);
+        const QImage& large = picture->LargeImage();
+        ASSERT_EQ(large.size(), QSize(2 * n.size, 2 * n.size));
+        EXPECT_EQ(large.devicePixelRatio(), 2);
+        const QImage blownUp = picture->Image().scaled(large.size()).convertToFormat(large.format());
+        EXPECT_NE(large, blownUp);
+    }
+    const platform::PicturePtr bar = bluebarleopard();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->LargeImage().size(), QSize(2 * bar->Width(), 2 * bar->Height()));
+}
+
+TEST_F(Pictures, TheFolderIsFoundBesideTheProgramBuiltOrInstalled) {
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("build/bin")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("build/Resources")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("prefix/bin")));
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("prefix/share/datrovix/Resources")));
+    EXPECT_EQ(PictureStore::ResourcesFolderOf(dir.filePath(QStringLiteral("build/bin"))),
+              dir.filePath(QStringLiteral("build/Resources")));
+    EXPECT_EQ(PictureStore::ResourcesFolderOf(dir.filePath(QStringLiteral("prefix/bin"))),
+              dir.filePath(QStringLiteral("prefix/share/datrovix/Resources")));
+}
+
 TEST_F(Pictures, AChangeByOneCallerIsSeenByTheNext) {
     platform::PicturePtr clover = Kleeblatt40();
     ASSERT_NE(clover, nullptr);

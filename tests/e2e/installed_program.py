@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Installs the build into a temporary prefix (with a space in its name) the way a user does, with
+`cmake --install`, and checks what a desktop sees of it.
+
+  desktop-entry  The desktop entry passes desktop-file-validate (skipped where the tool is missing),
+                 starts the installed program and names an icon that the icon theme has.
+  program        The files lie where the desktop and the program look for them, and the installed
+                 program starts under a virtual X server, draws its row stamps from its own pictures,
+                 loads its own audio module and writes nothing to stderr.
+
+Usage: installed_program.py <cmake> <build folder> <data file to take the settings from> <check>
+"""
+
+import datetime
+import os
+import shlex
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
+from x11session import SKIP, Failure, Program, XServer, colourful, missing_tools, wait_for
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def install(cmake, build, prefix):
+    done = subprocess.run([cmake, "--install", build, "--prefix", prefix], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError("cmake --install failed:\n" + done.stdout + done.stderr)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def desktop_entry(path):
+    entry = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep and not key.startswith("#"):
+                entry[key] = value
+    return entry
+
+
+def check_desktop_entry(prefix):
+    failures = []
+    path = os.path.join(prefix, "share", "applications", "datrovix.desktop")
+    validate = shutil.which("desktop-file-validate")
+    if validate is None:
+        print("SKIPPED: desktop-file-validate not installed (scripts/install-deps.sh installs desktop-file-utils)")
+        return None
+    done = subprocess.run([validate, path], capture_output=True, text=True)
+    if done.returncode != 0 or done.stdout.strip() or done.stderr.strip():
+        failures.append(f"desktop-file-validate (exit code {done.returncode}):\n{done.stdout}{done.stderr}")
+    entry = desktop_entry(path)
+    # The Exec value unescaped as a string, then split into arguments as the desktop does.
+    command = shlex.split(entry.get("Exec", "").replace("\\\\", "\\"))
+    program = os.path.join(prefix, "bin", "datrovix")
+    if command != [program]:
+        failures.append(f"Exec {entry.get('Exec')!r} does not start {program!r}")
+    icon = entry.get("Icon", "")
+    for size in ICON_SIZES:
+        if not os.path.isfile(os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                           icon + ".png")):
+            failures.append(f"no {size}x{size} icon named {icon!r} in the hicolor theme")
+    return failures
+
+
+def check_layout(build, prefix):
+    failures = []
+    program = os.path.join(prefix, "bin", "datrovix")
+    if not os.access(program, os.X_OK):
+        failures.append("no executable bin/datrovix")
+    if not os.path.isfile(os.path.join(prefix, "lib", "datrovix", "datrovix_audio.so")):
+        failures.append("no audio module in lib/datrovix")
+    built = sorted(os.listdir(os.path.join(build, "Resources")))
+    installed_folder = os.path.join(prefix, "share", "datrovix", "Resources")
+    installed = sorted(os.listdir(installed_folder)) if os.path.isdir(installed_folder) else []
+    if installed != built or not any("@2x" in name for name in installed):
+        failures.append(f"share/datrovix/Resources holds {installed}, the build made {built}")
+    for size in ICON_SIZES:
+        path = os.path.join(prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "datrovix.png")
+        if not os.path.isfile(path) or png_size(path) != (size, size):
+            failures.append(f"no {size} x {size} PNG at {path}")
+    return failures
+
+
+def stamp_colours(screen, window):
+    """The colourful pixels of the main window's entries list: only the row stamps have colour."""
+    x, y, width, height = window
+    green = red = 0
+    for py in range(y, y + height):
+        for px in range(x + width // 2, x + width):
+            r, g, b = screen.pixel(px, py)
+            if colourful((r, g, b)):
+                green += g > r and g > b
+                red += r > g and r > b
+    return green, red
+
+
+def check_running(settings_file, prefix):
+    missing = missing_tools()
+    if missing:
+        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
+        return None
+    failures = []
+    work = tempfile.mkdtemp(prefix="datrovix-installed-")
+    server = XServer()
+    try:
+        config = os.path.join(work, "config")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(config)
+        os.makedirs(runtime, mode=0o700)
+        with open(os.path.join(config, "DatrovaPrefsDataFile"), "wb") as f:
+            f.write(data_file(settings_file, datetime.date.today(), calendar_at_start=False))
+        run = Program(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
+        try:
+            main = run.window("^[0-9]", "the main window")
+            geometry = run.geometry(main)
+
+            def stamps():
+                run.check_running("while waiting for the row stamps")
+                green, red = stamp_colours(server.screen(), geometry)
+                return (green, red) if green > 20 and red > 20 else None
+
+            try:
+                wait_for(stamps, "the clover and the red tooth in the entries list")
+            except Failure as failure:
+                failures.append(str(failure))
+            try:
+                module = wait_for(lambda: loaded_audio_module(run.pid), "the alert's audio module")
+                expected = os.path.realpath(os.path.join(prefix, "lib", "datrovix", "datrovix_audio.so"))
+                if os.path.realpath(module) != expected:
+                    failures.append(f"it loaded the audio module {module}, not its own")
+            except Failure as failure:
+                failures.append(str(failure))
+            # What the audio backend says about a missing device comes soon after the alert.
+            time.sleep(AFTER_ALERT)
+            run.terminate()
+            code, _ = run.wait_end("SIGTERM")
+            if code != 0:
+                failures.append(f"exit code {code}")
+            if run.stderr():
+                failures.append("it wrote to stderr:\n" + run.stderr())
+        finally:
+            run.kill()
+    finally:
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+    return failures
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[4] not in ("desktop-entry", "program"):
+        print(__doc__)
+        return 2
+    cmake, build, settings_file, check = sys.argv[1:]
+    prefix = tempfile.mkdtemp(prefix="datrovix prefix ")
+    try:
+        install(cmake, build, prefix)
+        if check == "desktop-entry":
+            failures = check_desktop_entry(prefix)
+        else:
+            failures = check_layout(build, prefix)
+            if not failures:
+                running = check_running(settings_file, prefix)
+                if running is None:
+                    return SKIP
+                failures += running
+        if failures is None:
+            return SKIP
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+    for failure in failures:
+        print("FAIL: " + failure)
+    if not failures:
+        print(f"installed: {check} as a desktop expects")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
