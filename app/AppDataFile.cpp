@@ -91,6 +91,11 @@ QString App::gmGetPreferencesFolder() const {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString App::PreferencesFilePath() const {
+    const QString folder = gmGetPreferencesFolder();
+    return folder.isEmpty() ? QString() : filePath(folder, QString::fromLatin1(kPrefsFileName));
+}
+
 QString App::BoolToStr(bool value) const {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }

@@ -1,9 +1,10 @@
 #include "platform/DockTile.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QSystemTrayIcon>
 
 namespace platform {
 
@@ -14,6 +15,13 @@ DockTile::DockTile() {
 }
 
 DockTile::~DockTile() = default;
+
+void DockTile::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    Application* app = Application::current();
+    if (app != nullptr && (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)) {
+        app->ComeForward();
+    }
+}
 
 void DockTile::StartFrom(const Picture* icon) {
     if (started_) {
@@ -36,6 +44,7 @@ void DockTile::UpdateNow() {
     if (tray_ == nullptr) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setToolTip(QApplication::applicationName());
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, &DockTile::TrayActivated);
     }
     tray_->setIcon(icon);
     tray_->show();

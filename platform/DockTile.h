@@ -4,9 +4,8 @@
 #include "platform/Picture.h"
 
 #include <QImage>
+#include <QSystemTrayIcon>
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace platform {
 
@@ -33,6 +32,9 @@ public:
     // at the first call and kept for the run; where the desktop has no tray yet, it appears in the tray
     // once one starts.
     void UpdateNow();
+
+    // A click on the tray icon, as on the dock tile, brings the program forward.
+    static void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
     const QImage& Image() const { return tile_->Image(); }
     QSystemTrayIcon* TrayIcon() const { return tray_.get(); }

@@ -132,6 +132,9 @@ void Window::Show() {
     if (closed_) {
         return;
     }
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     raise();
     activateWindow();
