@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The program's life as a process on a virtual X server: started twice, started at once, started after a
-killed run or during a quit, ended by signals, by a burst of them, by the X server going away, and by a
-file-size limit during its save. Each case checks what runs afterwards and the data file it leaves.
+"""The program's life as a process on a virtual X server: started twice, at once, after a killed run,
+during a quit or beside a holder that does not answer; ended by signals, by a burst of them, by the X
+server going away, and by a file-size limit during its save. Each case checks what runs afterwards and
+the data file it leaves.
 
 Usage: program_life.py <datrovix executable> <case> <data file to start from>
-Cases: second-start, same-instant, after-kill, while-quitting, sigterm-burst, sighup-entries-closed,
-       sighup-entries-open, x-server-killed, file-size-limit
+Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, sigterm-burst,
+       sighup-entries-closed, sighup-entries-open, x-server-killed, file-size-limit
 """
 
 import glob
@@ -41,6 +42,13 @@ def still_running(run, seconds=SETTLE_SECONDS):
             return False
         time.sleep(0.05)
     return True
+
+
+def saved(session, label):
+    """The data file the run left; its absence is a failure of the case."""
+    if not os.path.exists(session.path):
+        raise Failure(f"{label}: no data file; stderr:\n{session.run.stderr()}")
+    return read(session.path)
 
 
 def main_window_name(run, window):
@@ -95,7 +103,7 @@ def case_second_start(server, program, work):
         session.main = run.window(title, "the main window brought forward by the second start")
         failures += end_cleanly(session, "ctrl+q", "quit of the first")
         failures += expect_one_write(watch, "two starts")
-        failures += expect_entries(read(session.path), [BIRTHDAY_LINE], "after the first quit")
+        failures += expect_entries(saved(session, "first quit"), [BIRTHDAY_LINE], "after the first quit")
         watch.close()
     finally:
         session.kill()
@@ -179,6 +187,35 @@ def case_while_quitting(server, program, work):
     return failures
 
 
+def case_holder_stopped(server, program, work):
+    """The holder lives but cannot answer (stopped): a second start says so on stderr and ends with an
+    error after a few seconds, touching no file; the holder, continued, runs on and saves at its quit."""
+    session = Session(server, program, work, "stopped")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        session.start()
+        session.run.process.send_signal(signal.SIGSTOP)
+        newcomer = Program(server, program, session.config, session.runtime)
+        try:
+            code, _ = newcomer.wait_end("a start beside a stopped holder")
+        finally:
+            session.run.process.send_signal(signal.SIGCONT)
+        if code == 0:
+            failures.append("the start beside a holder that does not answer ended with 0")
+        if "does not answer" not in newcomer.stderr():
+            failures.append("the start beside a stopped holder did not say why it ended; stderr:\n"
+                            + newcomer.stderr())
+        if watch.total() != 0:
+            failures.append("the data file was written while the holder was stopped")
+        failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the continued holder")
+        failures += expect_one_write(watch, "the holder's quit")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
 def case_sigterm_burst(server, program, work):
     """20 000 SIGTERMs in a row: the program ends with 0 within seconds and writes the file once."""
     session = Session(server, program, work, "burst")
@@ -199,7 +236,7 @@ def case_sigterm_burst(server, program, work):
             failures.append(f"exit code {code} after the burst; stderr:\n{session.run.stderr()}")
         failures += bad_stderr(session.run, "burst")
         failures += expect_one_write(watch, "burst")
-        failures += expect_entries(read(session.path), [BIRTHDAY_LINE], "after the burst")
+        failures += expect_entries(saved(session, "burst"), [BIRTHDAY_LINE], "after the burst")
         watch.close()
     finally:
         session.kill()
@@ -222,7 +259,7 @@ def sighup(server, program, work, entries_open):
             session.run.gone(session.entries, "the entries window")
         failures += end_cleanly(session, signal.SIGHUP, "SIGHUP")
         failures += expect_one_write(watch, "SIGHUP")
-        failures += expect_entries(read(session.path), [BIRTHDAY_LINE], "after SIGHUP")
+        failures += expect_entries(saved(session, "SIGHUP"), [BIRTHDAY_LINE], "after SIGHUP")
         watch.close()
     finally:
         session.kill()
@@ -252,10 +289,9 @@ def case_x_server_killed(server, program, work):
         server.process.wait()
         session.run.wait_end("the X server's end")
         failures += bad_stderr(session.run, "X server killed")
-        if not os.path.exists(session.path):
-            return failures + ["no data file after the X server went away; stderr:\n" + session.run.stderr()]
+        data = saved(session, "X server killed")
         failures += expect_one_write(watch, "X server killed")
-        failures += expect_entries(read(session.path), [BIRTHDAY_LINE], "after the X server went away")
+        failures += expect_entries(data, [BIRTHDAY_LINE], "after the X server went away")
         watch.close()
     finally:
         session.kill()
@@ -302,6 +338,7 @@ CASES = {
     "same-instant": case_same_instant,
     "after-kill": case_after_kill,
     "while-quitting": case_while_quitting,
+    "holder-stopped": case_holder_stopped,
     "sigterm-burst": case_sigterm_burst,
     "sighup-entries-closed": case_sighup_entries_closed,
     "sighup-entries-open": case_sighup_entries_open,
