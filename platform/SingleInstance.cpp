@@ -195,6 +195,9 @@ void SingleInstance::answer(QLocalSocket* socket) {
     }
     socket->flush();
     socket->disconnectFromServer();
+    if (request == kRequest) {
+        emit Answered();
+    }
 }
 
 } // namespace platform

@@ -35,6 +35,10 @@ public:
     // user's runtime folder; empty when there is no private runtime folder.
     static QString ServerName(const QString& dataFilePath);
 
+signals:
+    // A later start was answered (brought forward, or told that this program quits).
+    void Answered();
+
 private:
     enum class Answer { None, CameForward, Quitting };
     Answer ask() const;
