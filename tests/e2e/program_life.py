@@ -12,15 +12,12 @@ Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, s
 import glob
 import os
 import resource
-import shutil
 import signal
 import sys
-import tempfile
 import time
 
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, Session, expect_entries, expect_one_write
-from x11session import (ENTRIES_WINDOW, FILE_NAME, SKIP, TIMEOUT, Failure, Program, Replacements, XServer,
-                        missing_tools, read, wait_for)
+from x11session import FILE_NAME, Failure, Program, Replacements, read, run_case, wait_for
 
 LOCK_NAME = FILE_NAME + ".lock"
 # A program that runs stays running; one that brings another forward ends at once. Time enough for the
@@ -347,34 +344,5 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in CASES:
-        print(__doc__)
-        return 2
-    program, case, start_file = sys.argv[1:]
-    extra = [start_file] if case == "file-size-limit" else []
-    missing = missing_tools()
-    if missing:
-        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="datrovix-e2e-")
-    server = XServer()
-    try:
-        failures = CASES[case](server, program, work, *extra)
-    except Failure as failure:
-        failures = [str(failure)]
-    finally:
-        if server.process.poll() is None:
-            server.close()
-        else:
-            shutil.rmtree(server.fbdir, ignore_errors=True)
-        shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print(f"{case}: passed")
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(__doc__, CASES, ("file-size-limit",)))
