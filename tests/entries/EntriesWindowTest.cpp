@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -271,9 +272,11 @@ TEST_F(EntriesWindow, ToolbarOrButtonsByTheSystemVersion) {
         // The name column leaves room for the marker column beside a scroll bar.
         const ListBoxExt* list = w->ListBox1;
         EXPECT_LE(list->GetWidthOfAllColumns(), list->viewport()->width() + 1);
-        EXPECT_GT(list->ColumnWidthActual(3), 0);
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        const int others = 50 + 50 + 70 + 10; // the stored widths of the columns beside the name
+        EXPECT_EQ(list->ColumnWidthActual(3), 580 - 2 * list->frameWidth() - scrollBar - others);
         w->resize(100, 100 + (w->height() - w->Height()));
-        EXPECT_GE(w->ListBox1->ColumnWidthActual(3), 0);
+        EXPECT_EQ(w->ListBox1->ColumnWidthActual(3), 0) << "no room left: nothing, never less";
         closeWindow(w);
     }
 }
