@@ -233,12 +233,25 @@ QByteArray WindowGeburtstage::nameBytes(int row) const {
     return text.toUtf8();
 }
 
+void WindowGeburtstage::HandBackData() {
+    if (ListBox1 != nullptr) {
+        ListBox1->CommitEditorText(); // the text still in a cell editor belongs to the list
+    }
+    copyRowsToGlobal();
+}
+
 void WindowGeburtstage::TransferDatasToGlobal() {
+    if (ListBox1 != nullptr) {
+        ListBox1->CommitEditing(); // the text still in a cell editor belongs to the list
+    }
+    copyRowsToGlobal();
+}
+
+void WindowGeburtstage::copyRowsToGlobal() {
     App* a = app();
     if (a == nullptr || ListBox1 == nullptr) {
         return;
     }
-    ListBox1->CommitEditing(); // text still in a cell editor belongs to the list
     int n = ListBox1->ListCount();
     if (a->gNumberOfMaxEntries < n) {
         n = a->gNumberOfMaxEntries;

@@ -35,6 +35,7 @@ public:
     void Event_EnableMenuItems() override;
     void Event_Resized() override;
     void Event_Close() override;
+    void HandBackData() override;
     void Event_Open() override;
     bool FileClose_Action();
     bool EditUndo_Action();
@@ -68,6 +69,7 @@ private:
     void makeButtonHead(int index, int left, int tabIndex);
     void makeCaptionHead(int index, int left, int width, const QString& text);
     QByteArray nameBytes(int row) const;
+    void copyRowsToGlobal();
 
     // The bytes each name came with, by the text it shows as; names shown alike from different bytes
     // are not in here (the cell's own tag tells them apart).

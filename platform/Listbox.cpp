@@ -894,6 +894,12 @@ bool Listbox::IsEditing() const {
     return state() == QAbstractItemView::EditingState && editor_ != nullptr;
 }
 
+void Listbox::CommitEditorText() {
+    if (QWidget* editor = editor_.data()) {
+        commitData(editor);
+    }
+}
+
 void Listbox::CommitEditing() {
     if (QWidget* editor = editor_.data()) {
         commitData(editor);

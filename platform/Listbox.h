@@ -225,6 +225,9 @@ public:
     bool IsEditing() const;
     // Puts the text of an open cell editor into its cell and closes the editor.
     void CommitEditing();
+    // Puts the text of an open cell editor into its cell and leaves the editor as it is (nothing is
+    // drawn or closed).
+    void CommitEditorText();
     // The text a cell takes from the user: TAB, CR and LF would split the rows when they are written
     // out as lines of fields, so each becomes a blank.
     static QString CleanCellText(QString text);

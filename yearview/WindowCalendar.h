@@ -87,6 +87,7 @@ protected:
     void AddMenuHandlers() override;
     void Event_Open() override;
     void Event_Close() override;
+    void HandBackData() override;
 
 private:
     CalDayLabel* takeCalDay(int index);
