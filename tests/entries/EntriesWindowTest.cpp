@@ -87,6 +87,37 @@ TEST_F(EntriesWindow, EditedNamesGoBackAsUtf8AndOddMarkersAsNoFlag) {
     EXPECT_EQ(a.gDaten[1]->Jahr, 0);
 }
 
+namespace {
+
+// The colours down the right edge of a name cell, where no text reaches: what sets a row apart.
+std::vector<QRgb> rightEdge(ListBoxExt* list, int row) {
+    const QRect cell = list->visualRect(list->listModel()->index(row, 3));
+    const QImage image = list->viewport()->grab(cell).toImage();
+    std::vector<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        colours.push_back(image.pixel(image.width() - 2, y));
+    }
+    return colours;
+}
+
+} // namespace
+
+TEST_F(EntriesWindow, NoRowLooksCurrentUntilTheUserMovesIntoTheList) {
+    setEntries(a, {{1, 1, 2000, "a", '*'}, {2, 2, 2000, "b", '*'}, {3, 3, 2000, "c", '*'}});
+    WindowGeburtstage* w = openEntries(a);
+    ListBoxExt* list = w->ListBox1;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_EQ(list->SelCount(), 0);
+    // Rows 0 and 2 share their background colour; a focus frame or a tint would set row 0 apart.
+    EXPECT_EQ(rightEdge(list, 0), rightEdge(list, 2));
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_NE(rightEdge(list, 0), rightEdge(list, 2));
+}
+
 TEST_F(EntriesWindow, HandBackLimitsAndCounts) {
     struct Case {
         const char* what;
