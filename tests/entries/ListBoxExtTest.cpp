@@ -118,6 +118,7 @@ TEST_F(ListBoxExtTest, SortSurvivesAComparisonThatIsNoOrder) {
     fillColumn(texts);
     for (int click = 0; click < 4; ++click) {
         clickHeading(list, 0);
+        EXPECT_EQ(list->SortedColumn(), 0);
         ASSERT_EQ(list->ListCount(), texts.size());
         QStringList sorted = column(0);
         QStringList original = texts;
