@@ -5,6 +5,7 @@
 #include "platform/StaticText.h"
 #include "platform/System.h"
 #include "platform/ToolbarItem.h"
+#include "support/ListRows.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -89,15 +90,8 @@ TEST_F(EntriesWindow, EditedNamesGoBackAsUtf8AndOddMarkersAsNoFlag) {
 
 namespace {
 
-// The colours down the right edge of a name cell, where no text reaches: what sets a row apart.
 std::vector<QRgb> rightEdge(ListBoxExt* list, int row) {
-    const QRect cell = list->visualRect(list->listModel()->index(row, 3));
-    const QImage image = list->viewport()->grab(cell).toImage();
-    std::vector<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        colours.push_back(image.pixel(image.width() - 2, y));
-    }
-    return colours;
+    return testsupport::RightEdgeColours(list, row, 3);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ReminderFixture.h"
+#include "support/ListRows.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,15 +10,8 @@ using reminderstest::ReminderFixture;
 
 namespace {
 
-// The colours down the right edge of a cell, where no text reaches: what sets a row apart.
 std::vector<QRgb> rightEdge(platform::Listbox* list, int row) {
-    const QRect cell = list->visualRect(list->listModel()->index(row, 0));
-    const QImage image = list->viewport()->grab(cell).toImage();
-    std::vector<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        colours.push_back(image.pixel(image.width() - 2, y));
-    }
-    return colours;
+    return testsupport::RightEdgeColours(list, row, 0);
 }
 
 QStringList firstColumn(const platform::Listbox* list) {
