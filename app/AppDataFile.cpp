@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
@@ -56,25 +58,56 @@ private:
     qsizetype pos_ = 0;
 };
 
-QByteArray field(const QByteArray& line, int n) {
+// The n-th field of a line (from 1), a view into the line; empty where the line has fewer fields.
+QByteArrayView field(const QByteArray& line, int n) {
     if (n < 1) {
-        return QByteArray();
+        return {};
     }
-    return platform::NthField(line, QByteArray(1, kTab), n);
+    const QByteArrayView rest(line);
+    qsizetype start = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype tab = rest.indexOf(kTab, start);
+        if (tab < 0) {
+            return {};
+        }
+        start = tab + 1;
+    }
+    const qsizetype end = rest.indexOf(kTab, start);
+    return rest.sliced(start, (end < 0 ? rest.size() : end) - start);
 }
 
-std::int32_t number(const QByteArray& text) {
-    return platform::ToInt32(platform::Val(text));
+std::int32_t number(QByteArrayView text) {
+    // Nearly every number in the file is a plain integer of a few digits: read at once, exactly as the
+    // general reading below would; anything else takes that way.
+    const bool negative = !text.isEmpty() && text.front() == '-';
+    const QByteArrayView digits = negative ? text.sliced(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::int32_t value = 0;
+        for (const char c : digits) {
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
+    }
+    return platform::ToInt32(platform::Val(text.toByteArray()));
+}
+
+void appendNumber(QByteArray& out, std::int32_t value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
 }
 
 // A TAB or a line end inside a field would split the line or the record.
-QByteArray oneLine(QByteArray text) {
-    for (char& c : text) {
+void appendOneLine(QByteArray& out, QByteArrayView text) {
+    const qsizetype at = out.size();
+    out.append(text);
+    for (qsizetype i = at; i < out.size(); ++i) {
+        const char c = out.at(i);
         if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
+            out[i] = ' ';
         }
     }
-    return text;
 }
 
 QString filePath(const QString& folder, const QString& name) {
@@ -177,7 +210,7 @@ void App::ReadPreferencesBytes(const QByteArray& bytes) {
         }
         if (DatasetFeiertag* holiday = gFeiertag[i].get()) {
             holiday->Enabled = field(line, 1) == "1";
-            const QByteArray name = field(line, 2);
+            const QByteArrayView name = field(line, 2);
             if (!name.isEmpty()) {
                 holiday->Name = QString::fromUtf8(name);
             }
@@ -196,8 +229,8 @@ void App::ReadPreferencesBytes(const QByteArray& bytes) {
         entry->Tag = number(field(line, 1));
         entry->Monat = number(field(line, 2));
         entry->Jahr = number(field(line, 3));
-        entry->Name = field(line, 4);
-        const QByteArray marker = field(line, 5);
+        entry->Name = field(line, 4).toByteArray();
+        const QByteArrayView marker = field(line, 5);
         entry->JaehrlichWiederkehrend = marker == "*" || marker.isEmpty();
         entry->ZahnarztTermin = marker == "z";
         entry->ArztTermin = marker == "m";
@@ -230,20 +263,38 @@ void App::WritePreferencesFile() {
 }
 
 QByteArray App::PreferencesBytes() const {
-    QList<QByteArray> lines;
-    lines << QByteArray::number(gVorwarnzeit) << QByteArray::number(gNachwarnzeit)
-          << QByteArray::number(gMainWindowX) + kTab + QByteArray::number(gCalWindowX)
-          << QByteArray::number(gMainWindowY) + kTab + QByteArray::number(gCalWindowY)
-          << QByteArray::number(gMainWindowWidth)
-          << QByteArray::number(gMainWindowHeight) + kTab + QByteArray::number(gMainWindowFontSize)
-          << QByteArray::number(gLanguage) + kTab + BoolToStr(gCalAutostart).toLatin1() + kTab +
-                 kLanguageComment;
+    QByteArray bytes;
+    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    const auto pair = [&bytes](std::int32_t a, std::int32_t b) {
+        appendNumber(bytes, a);
+        bytes += kTab;
+        appendNumber(bytes, b);
+        bytes += '\n';
+    };
+    appendNumber(bytes, gVorwarnzeit);
+    bytes += '\n';
+    appendNumber(bytes, gNachwarnzeit);
+    bytes += '\n';
+    pair(gMainWindowX, gCalWindowX);
+    pair(gMainWindowY, gCalWindowY);
+    appendNumber(bytes, gMainWindowWidth);
+    bytes += '\n';
+    pair(gMainWindowHeight, gMainWindowFontSize);
+    appendNumber(bytes, gLanguage);
+    bytes += kTab;
+    bytes += gCalAutostart ? '1' : '0';
+    bytes += kTab;
+    bytes += kLanguageComment;
+    bytes += '\n';
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         const DatasetFeiertag* holiday = gFeiertag[i].get();
         if (holiday == nullptr) {
             continue;
         }
-        lines << QByteArray(holiday->Enabled ? "1" : "0") + kTab + oneLine(holiday->Name.toUtf8());
+        bytes += holiday->Enabled ? '1' : '0';
+        bytes += kTab;
+        appendOneLine(bytes, holiday->Name.toUtf8());
+        bytes += '\n';
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         const DatasetGeburtstag* r = gDaten[i].get();
@@ -254,12 +305,16 @@ QByteArray App::PreferencesBytes() const {
                              : r->ZahnarztTermin       ? "z"
                              : r->ArztTermin           ? "m"
                                                        : "";
-        lines << QByteArray::number(r->Tag) + kTab + QByteArray::number(r->Monat) + kTab +
-                     QByteArray::number(r->Jahr) + kTab + oneLine(r->Name) + kTab + marker;
-    }
-    QByteArray bytes;
-    for (const QByteArray& line : lines) {
-        bytes += line + '\n';
+        appendNumber(bytes, r->Tag);
+        bytes += kTab;
+        appendNumber(bytes, r->Monat);
+        bytes += kTab;
+        appendNumber(bytes, r->Jahr);
+        bytes += kTab;
+        appendOneLine(bytes, r->Name);
+        bytes += kTab;
+        bytes += marker;
+        bytes += '\n';
     }
     return bytes;
 }

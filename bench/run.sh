@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks, from one run: the program's start-up and peak memory against a bare Qt window (both
-# Release builds, under one Xvfb), the main list's rebuild and the calendar's year step. Prints each
+# Release builds, under one Xvfb), whole runs of the program against a plain Qt program that shows the
+# same (CPU time and peak memory), the main list's rebuild and the calendar's year step. Prints each
 # figure beside its goal. See bench/README.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-bench}
 JOBS=${JOBS:-4}
 RUNS=${RUNS:-30}
+PAIRS=${PAIRS:-25}
 
 ./scripts/install-deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDATROVIX_BENCH=ON -DDATROVIX_TESTS=OFF >/dev/null
@@ -15,8 +17,10 @@ cmake --build "$BUILD" -j "$JOBS" >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
+bus_pid=
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,6 +34,11 @@ export DISPLAY=":$(cat "$work/display")"
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$work/runtime"
+# A session bus, as on a desktop: without one, every Qt program forks to look for one at start-up.
+dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"
+bus_pid=$(sed -n 2p "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/bus")
 
 # A data file with 400 entries, all inside the period shown around today (20 days each way); with
 # "today", every tenth entry falls on today.
@@ -56,6 +65,7 @@ write_data_file() {
 }
 write_data_file "$work/none" no
 write_data_file "$work/today" yes
+mkdir "$work/empty" # no data file: the first start
 
 startup="$BUILD/bin/bench_startup"
 bare="$BUILD/bin/bench_bareqt"
@@ -68,6 +78,23 @@ hyperfine -N --warmup 3 --runs "$RUNS" --export-csv "$work/startup.csv" \
   -n "ours: 400 entries; none due today" "env XDG_CONFIG_HOME=$work/none $startup" \
   -n "ours: 400 entries; 40 due today" "env XDG_CONFIG_HOME=$work/today $startup" \
   -n "bare Qt window" "$bare"
+
+# Whole runs against the yardstick: what the main window shows is taken from the program itself (from a
+# copy of each data folder, as the program writes its data file when it quits).
+for c in none empty today; do
+  rm -rf "$work/scratch"
+  cp -r "$work/$c" "$work/scratch"
+  XDG_CONFIG_HOME="$work/scratch" "$startup" --write-shown "$work/shown-$c" ||
+    { echo "bench_startup --write-shown failed" >&2; exit 1; }
+done
+echo
+echo "== whole runs against the yardstick ($PAIRS paired runs per case, then one of each under callgrind)"
+python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "$work/wholerun.tsv" --callgrind \
+  --ours "$BUILD/bin/datrovix" --yardstick "$BUILD/bin/bench_yardstick" \
+  "none today=$work/none:$work/shown-none" \
+  "no data file=$work/empty:$work/shown-empty" \
+  "40 today=$work/today:$work/shown-today:$BUILD/bin/bench_yardstick_sound" \
+  "40 today, silent yardstick=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
 
 # Peak resident memory in KiB: the median of five runs.
 peak_kib() {
@@ -112,23 +139,31 @@ line() {
   local label=$1 value=$2 goal=$3 test=$4 verdict
   if [ "$value" = n/a ]; then verdict="not built"
   else verdict=$(awk -v x="$value" "BEGIN { print (($test) ? \"met\" : \"MISSED\") }"); fi
-  printf '%-46s %10s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
+  printf '%-50s %10s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "== results (machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'))"
-printf '%-46s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
-printf '%-46s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
-printf '%-46s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
+printf '%-50s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
+printf '%-50s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
+printf '%-50s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
 line "start-up ratio, none due today (ours / bare)" "$(ratio "$t_none" "$t_bare")" "<= 1.5" "x <= 1.5"
 line "start-up ratio, 40 due today (ours / bare)" "$(ratio "$t_today" "$t_bare")" "<= 1.5" "x <= 1.5"
-printf '%-46s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
-printf '%-46s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
-printf '%-46s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
-printf '%-46s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
-printf '%-46s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
+printf '%-50s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
+printf '%-50s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
+printf '%-50s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
+printf '%-50s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
+printf '%-50s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
 line "peak memory ratio, none due today" "$(ratio "$mem_none" "$mem_bare")" "<= 1.5" "x <= 1.5"
 line "peak memory ratio, 40 due today" "$(ratio "$mem_today" "$mem_bare")" "<= 1.5" "x <= 1.5"
+# The ratio of the medians of the whole runs, per case (wholerun.py's summary: case, figure, ratio).
+while IFS=$'\t' read -r label figure value; do
+  case "$figure" in
+    cpu) line "whole run CPU ratio, $label" "$value" "<= 1.05" "x <= 1.05" ;;
+    memory) printf '%-50s %10s\n' "whole run peak memory ratio, $label" "$value" ;;
+    instructions) printf '%-50s %10s\n' "whole run instructions ratio, $label" "$value" ;;
+  esac
+done <"$work/wholerun.tsv"
 line "main list rebuild, 400 entries (ms, median)" "$rebuild" "< 2" "x < 2"
 line "year calendar, one year step (ms, median)" "$yearstep" "< 8" "x < 8"

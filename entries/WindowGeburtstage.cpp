@@ -9,6 +9,7 @@
 #include "platform/BevelButton.h"
 #include "platform/Menu.h"
 #include "platform/StaticText.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/ToolbarItem.h"
 
@@ -366,7 +367,18 @@ QStringList WindowGeburtstage::SplitTransferText(const QString& text, int cells)
     return result;
 }
 
+bool WindowGeburtstage::ListIsFull() const {
+    const App* a = app();
+    return a != nullptr && ListBox1->ListCount() >= a->gNumberOfMaxEntries;
+}
+
 void WindowGeburtstage::ActOnButton(int index) {
+    // The data file keeps a limited number of entries: a row beyond that would be dropped without a
+    // word when the window hands its rows back, so it is refused while it can still be said.
+    if (index >= 0 && index <= 2 && ListIsFull()) {
+        platform::System::Beep();
+        return;
+    }
     if (index == 0 || index == 2) {
         ListBox1->AddRow(QString());
         ListBox1->SetListIndex(ListBox1->LastIndex());

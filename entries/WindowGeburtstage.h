@@ -45,6 +45,8 @@ public:
     void EraseSelectedEntriesFromListbox();
     void AdjustControlsToOperationSystem();
     void ActOnButton(int index);
+    // True while the list holds as many rows as the data file can keep.
+    bool ListIsFull() const;
     void TransferDatasToUndoText();
     void TransferUndoTextToDatas();
 

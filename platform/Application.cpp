@@ -421,12 +421,42 @@ void Application::InstallSignalHandlers() {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
+namespace {
+
+// A key that can complete a menu shortcut: Ctrl (or Meta) held with a key that is no modifier itself;
+// pressing Ctrl alone comes with the Ctrl modifier too.
+bool isShortcutKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_unknown:
+        return false;
+    default:
+        return (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+    }
+}
+
+// The last object a shortcut override reaches: a window, or a focus object outside any widget.
+bool isShortcutStop(const QObject* receiver) {
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget == nullptr || widget->isWindow();
+}
+
+} // namespace
+
 bool Application::eventFilter(QObject* watched, QEvent* event) {
     // Menu states are brought up to date before a keyboard shortcut is matched against them, and a
-    // shortcut of a disabled item does nothing.
+    // shortcut of a disabled item does nothing. The override event climbs from the focus widget to its
+    // window, and this filter sees every step: only the window's step counts, which the event reaches
+    // just when no widget took the key for itself, so a shortcut is about to be matched. Once per
+    // shortcut: the Ctrl key's own press counts for nothing.
     if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+        if (isShortcutKey(static_cast<QKeyEvent*>(event)) && isShortcutStop(watched)) {
             EnableMenuItems();
         }
     } else if (event->type() == QEvent::Shortcut) {

@@ -231,6 +231,25 @@ void ListboxModel::setBaseFont(const QFont& font) {
 namespace {
 constexpr int kPictureLeft = 1;
 constexpr int kTextPadding = 3;
+
+// A column too narrow for its text and the padding, such as a one-character marker column, still
+// shows a short text whole when its ink fits the cell: without padding, centred by its ink rather
+// than its advance. Returns false when the text is left to the usual eliding.
+bool drawTextByInk(QPainter* painter, const QFontMetrics& metrics, const QRect& cell, const QRect& textRect,
+                   const QString& text) {
+    if (metrics.horizontalAdvance(text) <= textRect.width()) {
+        return false;
+    }
+    const QRect ink = metrics.tightBoundingRect(text);
+    if (ink.width() > cell.width()) {
+        return false;
+    }
+    const int x = cell.left() + (cell.width() - ink.width()) / 2 - ink.left();
+    const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+    painter->drawText(QPoint(x, baseline), text);
+    return true;
+}
+
 } // namespace
 
 ListboxDelegate::ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -283,12 +302,15 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             highlighted = list_->listOrEditorHasFocus();
         }
         painter->setPen(opt.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text));
-        const QString shown = QFontMetrics(opt.font).elidedText(text, Qt::ElideRight, textRect.width());
-        const int alignment = model->columnAlignment(index.column());
-        const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
-                                         : alignment == 3 ? Qt::AlignRight
-                                                          : Qt::AlignLeft;
-        painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const QFontMetrics metrics(opt.font);
+        if (!drawTextByInk(painter, metrics, r, textRect, text)) {
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+            const int alignment = model->columnAlignment(index.column());
+            const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
+                                             : alignment == 3 ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
+            painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        }
     }
     painter->restore();
 }
@@ -299,9 +321,59 @@ QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 }
 
 // ---------------------------------------------------------------------------------------------------
+// ListboxHeader
+
+namespace {
+
+// The headings of a list. A section too narrow for its heading and the style's margins, such as a
+// one-character column, shows as much of the heading as fits from its left edge: an ellipsis would
+// leave nothing of it.
+class ListboxHeader : public QHeaderView {
+public:
+    explicit ListboxHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (isNarrow(logicalIndex, option->text)) {
+            option->text.clear(); // drawn by paintSection instead
+        }
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        const QString text =
+            model() != nullptr ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        if (!isNarrow(logicalIndex, text)) {
+            return;
+        }
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setFont(font());
+        painter->setPen(
+            palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+        painter->drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text);
+        painter->restore();
+    }
+
+private:
+    bool isNarrow(int logicalIndex, const QString& text) const {
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        return !text.isEmpty() &&
+               fontMetrics().horizontalAdvance(text) + 2 * margin > sectionSize(logicalIndex);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
 // Listbox
 
 Listbox::Listbox(QWidget* parent) : QTreeView(parent), Control(this), model_(new ListboxModel(this)) {
+    setHeader(new ListboxHeader(this));
     setModel(model_);
     setItemDelegate(new ListboxDelegate(this));
     setRootIsDecorated(false);

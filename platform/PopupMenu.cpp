@@ -1,8 +1,8 @@
 #include "platform/PopupMenu.h"
 
 #include <QApplication>
-
 #include <QRegularExpression>
+#include <QWheelEvent>
 
 namespace platform {
 
@@ -10,7 +10,7 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent), Control(this) {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setCurrentIndex(-1);
-    // activated comes from the user only (mouse, keyboard, wheel); programmatic changes never emit it.
+    // activated comes from the user only (mouse, keyboard); programmatic changes never emit it.
     connect(this, &QComboBox::activated, this, &PopupMenu::userPicked);
 }
 
@@ -67,6 +67,10 @@ void PopupMenu::userPicked(int row) {
     if (Change) {
         Change();
     }
+}
+
+void PopupMenu::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void PopupMenu::SetTextFont(const QString& family) {

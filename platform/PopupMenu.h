@@ -37,6 +37,11 @@ public:
 
     std::function<void()> Change;
 
+protected:
+    // A closed popup ignores the wheel, so that scrolling past it changes no setting; the wheel goes on
+    // to the parent. The keyboard still chooses on a focused popup.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void applyFont();
 

@@ -1,5 +1,6 @@
 #include "platform/ToolbarItem.h"
 
+#include "platform/StandardIcon.h"
 #include "platform/Window.h"
 
 #include <QIcon>
@@ -35,7 +36,7 @@ void ToolbarItem::SetImage(const QImage& image) {
 
 void ToolbarItem::SetImageFromIcon(const QString& creator, const QString& type) {
     if (creator == QLatin1String("macs") && type == QLatin1String("tdel")) {
-        setIcon(QIcon::fromTheme(QStringLiteral("user-trash"), style()->standardIcon(QStyle::SP_TrashIcon)));
+        setIcon(StandardIcon(QStringLiteral("user-trash"), QStyle::SP_TrashIcon, style()));
     }
 }
 

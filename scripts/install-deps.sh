@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool fonts-dejavu-core time hyperfine
+  xvfb xauth xdotool fonts-dejavu-core time hyperfine dbus-daemon valgrind
 )
 # Qt's multimedia backend needs a plugin at run time; without it QSoundEffect stays silent.
 packages+=(libqt6multimedia6 qt6-qpa-plugins)

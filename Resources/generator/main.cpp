@@ -2,6 +2,7 @@
 // the folder given as the only argument.
 #include "Chime.h"
 #include "Pictures.h"
+#include "PngFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -22,9 +23,7 @@ int main(int argc, char** argv) {
     }
     for (const NamedPicture& picture : paintAllPictures()) {
         const QString path = out.filePath(picture.fileName);
-        // Stored without compression: the pictures are small, and an uncompressed PNG decodes faster at
-        // start-up.
-        if (!picture.image.save(path, "PNG", 100)) {
+        if (!WriteUnfilteredPng(picture.image, path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

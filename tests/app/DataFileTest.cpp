@@ -5,11 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,6 +328,10 @@ TEST(DataFile, EntryLinesAsWrittenBack) {
          "1\t2\t3\ta\t*\n1\t2\t3\ta\t*\n"},
         {"short line and empty line", "5\t6\n\n", "5\t6\t0\t\t*\n0\t0\t0\t\t*\n"},
         {"negative and saturated numbers", "-3\t-4\t99999999999\ta\tz\n", "-3\t-4\t2147483647\ta\tz\n"},
+        {"nine and ten digits", "999999999\t1000000000\t-999999999\tb\tm\n",
+         "999999999\t1000000000\t-999999999\tb\tm\n"},
+        {"numbers in other forms", "+7\t 8\t1.9e3\ta\tz\n-\t-0\t007\tc\t*\n&H1F\t12abc\t3.99\td\t*\n",
+         "7\t8\t1900\ta\tz\n0\t0\t7\tc\t*\n31\t12\t3\td\t*\n"},
         {"a TAB in the name cuts it on reading", "1\t2\t3\tfirst\tsecond\tz\n", "1\t2\t3\tfirst\t\n"},
         {"401 lines keep 400", entries401, first400},
     };
@@ -512,7 +522,85 @@ TEST(DataFile, DiskFullAtCommitKeepsTheOldFile) {
     EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
+namespace {
+
+// The user the tests act as in a child process: themselves, or "nobody" when they run as root, who
+// would read any file.
+struct TestUser {
+    bool root = ::geteuid() == 0;
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    TestUser() {
+        if (root) {
+            const passwd* nobody = ::getpwnam("nobody");
+            uid = nobody != nullptr ? nobody->pw_uid : 65534;
+            gid = nobody != nullptr ? nobody->pw_gid : 65534;
+        }
+    }
+};
+
+// Runs body in a child process as that user, its stderr silenced, and gives its exit code: 2 when the
+// privileges cannot be dropped, -1 when it did not end within 30 seconds.
+int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        if (user.root &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+} // namespace
+
+// A regular file the user may write but not read: the program starts with the defaults and must not
+// put its own data in place of the file it could not read.
 TEST(DataFile, UnreadableFileIsLeftUntouched) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString folder = harness.config().path();
+    const QString path = harness.config().filePath(kFileName);
+    writeFile(path, kSettings);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const TestUser user;
+    // The user owns the folder and the file, so only the missing read right stops the program.
+    ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(path.toLocal8Bit().constData(), user.uid, user.gid), 0);
+    const int code = runAsTestUser(user, [&] {
+        if (!QFileInfo(path).isFile() || QFile(path).open(QIODevice::ReadOnly)) {
+            return 3; // the file cannot be seen, or can be read after all: nothing to test
+        }
+        App& a = harness.open();
+        const bool defaults = a.gVorwarnzeit == 20 && a.gNachwarnzeit == 20;
+        a.gVorwarnzeit = 5;
+        a.Quit();
+        return defaults ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0) << "2: no unprivileged user, 3: file hidden or readable, 4: not the defaults";
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readFile(path), kSettings);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
+TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
     AppHarness::Options options;
     options.mainWindow = false;
     AppHarness harness(options);

@@ -430,8 +430,11 @@ TEST(Menus, EnableMenuItemsRunsBeforeAMenuOpens) {
     window->enableCalls = 0;
     QMenu* file = windowMenus(window).value(0);
     ASSERT_NE(file, nullptr);
-    file->popup(QPoint(0, 0));
-    EXPECT_GE(window->enableCalls, 1);
+    // A click on the menu's title in the window's menu bar, as the user opens it.
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    ASSERT_TRUE(file->isVisible());
+    EXPECT_EQ(window->enableCalls, 1);
     EXPECT_TRUE(close->Enabled());
     file->hide();
 }
@@ -448,7 +451,7 @@ TEST(Menus, EnableMenuItemsRunsOnActivation) {
     window->Show();
     QCoreApplication::processEvents();
     ASSERT_EQ(a.FrontWindow(), window);
-    EXPECT_GE(window->enableCalls, 1);
+    EXPECT_EQ(window->enableCalls, 1);
     EXPECT_TRUE(MenuItems::FileClose()->Enabled());
 }
 
@@ -463,7 +466,7 @@ TEST(Menus, EnableMenuItemsRunsBeforeAShortcutIsDispatched) {
     window->onEnable = [&] { calendarOpenWhenEnabling = WindowCalendar::existing() != nullptr; };
     window->enableCalls = 0;
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_GE(window->enableCalls, 1);
+    EXPECT_EQ(window->enableCalls, 1);
     EXPECT_FALSE(calendarOpenWhenEnabling);
     EXPECT_NE(WindowCalendar::existing(), nullptr);
 }
@@ -513,4 +516,37 @@ TEST(Menus, WindowDecidesAfterAutoEnable) {
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(window->undoCalls, 1);
     EXPECT_TRUE(MenuItems::EditUndo()->Enabled());
+}
+
+// The override event of one key press passes every widget from the focused one up to the window; the
+// menus are brought up to date once for it, wherever the focus sits.
+TEST(Menus, OneShortcutBringsTheMenusUpToDateOnce) {
+    AppHarness harness;
+    App& a = harness.open();
+    auto* window = platform::Window::Create<UndoWindow>();
+    window->undoAvailable = true;
+    // Focus deep inside the window, as in a list's viewport.
+    auto* frame = new QWidget(window->Content());
+    frame->setGeometry(100, 40, 150, 50);
+    auto* inner = new QWidget(frame);
+    inner->setGeometry(0, 0, 150, 50);
+    auto* deep = new QPushButton(QStringLiteral("deep"), inner);
+    deep->setGeometry(5, 5, 80, 22);
+    window->Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a.FrontWindow(), window);
+    const struct {
+        const char* name;
+        QWidget* focus;
+    } cases[] = {{"button", window->button}, {"nested button", deep}, {"no focus widget", window}};
+    int undos = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focus->setFocus();
+        QCoreApplication::processEvents();
+        window->enableCalls = 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->enableCalls, 1);
+        EXPECT_EQ(window->undoCalls, ++undos);
+    }
 }

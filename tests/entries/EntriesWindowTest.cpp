@@ -1,6 +1,7 @@
 #include "EntriesSupport.h"
 
 #include "app/MenuBar1.h"
+#include "entries/WindowZahnarzttermin.h"
 #include "platform/BevelButton.h"
 #include "platform/StaticText.h"
 #include "platform/System.h"
@@ -8,8 +9,13 @@
 #include "support/ListRows.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -352,9 +358,191 @@ TEST_F(EntriesWindow, ToolbarOrButtonsByTheSystemVersion) {
         // The name column leaves room for the marker column beside a scroll bar.
         const ListBoxExt* list = w->ListBox1;
         EXPECT_LE(list->GetWidthOfAllColumns(), list->viewport()->width() + 1);
-        EXPECT_GT(list->ColumnWidthActual(3), 0);
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        const int others = 50 + 50 + 70 + 10; // the stored widths of the columns beside the name
+        EXPECT_EQ(list->ColumnWidthActual(3), 580 - 2 * list->frameWidth() - scrollBar - others);
         w->resize(100, 100 + (w->height() - w->Height()));
-        EXPECT_GE(w->ListBox1->ColumnWidthActual(3), 0);
+        EXPECT_EQ(w->ListBox1->ColumnWidthActual(3), 0) << "no room left: nothing, never less";
         closeWindow(w);
     }
+}
+
+namespace {
+
+// A data file with the program's own settings lines and `count` birthdays "Name 0", "Name 1", ...
+QByteArray dataFileWithEntries(int count) {
+    QByteArray head;
+    {
+        testsupport::AppHarness writer({.mainWindow = false});
+        writer.open();
+        writer.quit();
+        QFile file(writer.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
+        if (file.open(QIODevice::ReadOnly)) {
+            head = file.readAll();
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        head += QByteArray::number(i % 28 + 1) + "\t3\t1990\tName " + QByteArray::number(i) + "\t*\n";
+    }
+    return head;
+}
+
+int entryLines(const QByteArray& data) {
+    return static_cast<int>(data.count("\t1990\tName ")) + static_cast<int>(data.count("\tNeu\t*"));
+}
+
+} // namespace
+
+TEST(EntriesWindowLimit, AFullListRefusesNewRowsWithABeep) {
+    const QByteArray data = dataFileWithEntries(400);
+    ASSERT_EQ(entryLines(data), 400);
+    testsupport::AppHarness harness({.mainWindow = false});
+    const QString path = harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    App& a = harness.open();
+    ASSERT_EQ(a.gNumberOfEntries, 400);
+    WindowGeburtstage* w = openEntries(a);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ListBox1->ListCount(), 400);
+
+    for (int command = 0; command < 3; ++command) {
+        SCOPED_TRACE(command);
+        bool dialogOpened = false;
+        // Should the dentist dialog open anyway, note it and close it so that the test goes on.
+        QTimer::singleShot(0, [&dialogOpened] {
+            if (WindowZahnarzttermin* d = WindowZahnarzttermin::existing()) {
+                dialogOpened = true;
+                d->Close();
+            }
+        });
+        const int beeps = platform::System::BeepCount();
+        QTest::mouseClick(w->ToolbarItem1[static_cast<std::size_t>(command)], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(platform::System::BeepCount(), beeps + 1);
+        EXPECT_EQ(w->ListBox1->ListCount(), 400);
+        EXPECT_FALSE(dialogOpened);
+        EXPECT_EQ(WindowZahnarzttermin::existing(), nullptr);
+    }
+
+    // With one row deleted there is room again for exactly one.
+    ListBoxExt* list = w->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->listModel()->index(0, 3)).center());
+    ASSERT_EQ(list->SelCount(), 1);
+    QTest::mouseClick(w->ToolbarItem1[3], Qt::LeftButton);
+    ASSERT_EQ(list->ListCount(), 399);
+    const int beeps = platform::System::BeepCount();
+    QTest::mouseClick(w->ToolbarItem1[0], Qt::LeftButton);
+    EXPECT_EQ(platform::System::BeepCount(), beeps);
+    ASSERT_EQ(list->ListCount(), 400);
+    EXPECT_EQ(list->Cell(list->ListIndex(), 4), "*");
+    list->SetCell(list->ListIndex(), 3, QStringLiteral("Neu"));
+
+    harness.quit();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_EQ(entryLines(written), 400);
+    EXPECT_TRUE(written.contains("\tNeu\t*"));
+    EXPECT_FALSE(written.contains("\tName 0\t*"));
+    EXPECT_TRUE(written.contains("\tName 399\t*"));
+}
+
+namespace {
+
+// How much ink a region holds: the sum of each pixel's darkening against the background, in units of
+// full black pixels. The background is the region's most common colour.
+double inkOf(const QImage& image, const QRect& region) {
+    QHash<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const int backgroundGray = qGray(background);
+    double ink = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            ink += std::max(0, backgroundGray - qGray(image.pixel(x, y)));
+        }
+    }
+    return backgroundGray > 0 ? ink / backgroundGray : 0;
+}
+
+// The ink of a text drawn black on white with nothing to clip it.
+double unclippedInkOf(const QString& text, const QFont& font) {
+    QImage image(80, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(20, 50), text);
+    }
+    return inkOf(image, image.rect());
+}
+
+} // namespace
+
+TEST_F(EntriesWindow, TheMarkerColumnShowsEachMarkerWhole) {
+    setEntries(a, {{3, 12, 1970, "Oma", '*'}, {5, 3, 2008, "Zahn", 'z'}, {1, 1, 2000, "Arzt", 'm'}});
+    WindowGeburtstage* w = openEntries(a);
+    ListBoxExt* list = w->ListBox1;
+    ASSERT_EQ(list->ColumnWidthActual(4), 10);
+    ASSERT_EQ(list->SelCount(), 0);
+    const QImage shot = list->viewport()->grab().toImage();
+    ASSERT_EQ(shot.devicePixelRatio(), 1.0);
+    const char* markers[] = {"*", "z", "m"};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(markers[r]);
+        const QRect cell = list->visualRect(list->listModel()->index(r, 4));
+        ASSERT_EQ(cell.width(), 10);
+        const double expected = unclippedInkOf(QString::fromLatin1(markers[r]), list->font());
+        ASSERT_GT(expected, 1.0);
+        EXPECT_NEAR(inkOf(shot, cell), expected, expected * 0.05);
+    }
+}
+
+TEST_F(EntriesWindow, TheMarkerHeadingShowsItsLettersNotAnEllipsis) {
+    setEntries(a, {{3, 12, 1970, "Oma", '*'}});
+    WindowGeburtstage* w = openEntries(a);
+    QHeaderView* header = w->ListBox1->header();
+    ASSERT_EQ(w->ListBox1->Heading(4), "ID");
+    const QImage shot = header->grab().toImage();
+    const QRect section(header->sectionViewportPosition(4), 0, header->sectionSize(4), header->height());
+    ASSERT_EQ(section.width(), 10);
+    // The top row of the capitals: the stem of "I" and then the top bar of "D", which neither an ellipsis
+    // nor a lone stem has.
+    const QFontMetrics metrics(header->font());
+    const int capTop = (header->height() - metrics.height()) / 2 + metrics.ascent() - metrics.capHeight();
+    const QRgb background = shot.pixel(section.left() + section.width() / 2, 1);
+    const auto inkAt = [&](int x, int y) { return qGray(background) - qGray(shot.pixel(x, y)) > 96; };
+    int widest = 0;
+    for (int y = capTop - 1; y <= capTop + 1; ++y) {
+        int x = section.left();
+        while (x <= section.right() && !inkAt(x, y)) {
+            ++x; // left of "I"
+        }
+        while (x <= section.right() && inkAt(x, y)) {
+            ++x; // the stem of "I"
+        }
+        int run = 0;
+        for (; x <= section.right(); ++x) {
+            run = inkAt(x, y) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    EXPECT_GE(widest, 3) << "no top bar of \"D\" in the marker heading";
 }

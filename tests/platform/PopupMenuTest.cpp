@@ -1,6 +1,9 @@
 #include "platform/PopupMenu.h"
 
+#include <QApplication>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -87,5 +90,23 @@ TEST(PopupMenu, StoredRowsAreSeparatedByCarriageReturns) {
     EXPECT_EQ(p.menu->List(16), QStringLiteral("24"));
     EXPECT_EQ(p.menu->List(17), QString());
     EXPECT_EQ(p.menu->ListIndex(), -1);
+    EXPECT_EQ(p.changes, 0);
+}
+
+// The wheel over a closed popup picks nothing and is left to others (a parent that scrolls).
+TEST(PopupMenu, TheWheelPicksNothingAndIsLeftToOthers) {
+    Popup p;
+    p.rows(5);
+    p.menu->SetListIndex(2);
+    for (const int delta : {-120, 120, -360}) {
+        SCOPED_TRACE(delta);
+        const QPointF at(p.menu->width() / 2.0, p.menu->height() / 2.0);
+        QWheelEvent wheel(at, p.menu->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel); // as from the window system
+        QApplication::sendEvent(p.menu, &wheel);
+        EXPECT_FALSE(wheel.isAccepted());
+        EXPECT_EQ(p.menu->ListIndex(), 2);
+    }
     EXPECT_EQ(p.changes, 0);
 }

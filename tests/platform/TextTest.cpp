@@ -3,6 +3,7 @@
 #include "platform/Timer.h"
 
 #include <QLocale>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -109,4 +110,27 @@ TEST(Timer, SingleShotFiresOnceAndRepeatingKeepsGoing) {
     repeating.Fire();
     EXPECT_EQ(ticks, 2);
     EXPECT_TRUE(repeating.IsRunning());
+}
+
+// The same on the real timeout path, without Fire(): a repeating timer elapses again by itself, a
+// single shot stops after one.
+TEST(Timer, ElapsesByItselfAsItsModeSays) {
+    platform::Timer repeating;
+    int ticks = 0;
+    repeating.Action = [&] { ++ticks; };
+    repeating.SetPeriod(5);
+    repeating.SetMode(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000)) << ticks;
+    EXPECT_EQ(repeating.Mode(), 2);
+    EXPECT_TRUE(repeating.IsRunning());
+
+    platform::Timer once;
+    int fired = 0;
+    once.Action = [&] { ++fired; };
+    once.SetPeriod(5);
+    once.SetMode(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 1; }, 5000));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(once.Mode(), 0);
+    EXPECT_FALSE(once.IsRunning()) << "nothing more to come";
 }

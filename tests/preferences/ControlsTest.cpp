@@ -36,7 +36,12 @@ TEST_F(PrefsTest, OpeningWithTheDefaultsShowsThemAndChangesNothing) {
     start();
     App& a = open();
     const Settings before = settingsOf(a);
+    // Menus still in English while the language is German: a relabel on opening would show.
+    a.gLanguage = 0;
+    a.InitMenubarSprachbezogen();
+    a.gLanguage = 2;
     const QString fileMenuText = MenuItems::FileClose()->Text();
+    ASSERT_EQ(fileMenuText, u("Close"));
     WindowPreferences* w = openPreferences();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Visible());

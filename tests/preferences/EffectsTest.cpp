@@ -5,6 +5,13 @@
 #include "platform/Sound.h"
 #include "reminders/WindowMain.h"
 
+#include <QApplication>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 using prefstest::PrefsTest;
 
 namespace {
@@ -159,5 +166,77 @@ TEST_F(PrefsTest, QuitClosesThePreferencesWindowWithoutRebuildingOrMakingAMainWi
         EXPECT_EQ(WindowPreferences::existing(), nullptr);
         EXPECT_EQ(WindowMain::existing(), nullptr);
         EXPECT_EQ(platform::Sound::PlayCount(), 0);
+    }
+}
+
+namespace {
+
+// Wheel notches over the widget's centre, sent to it as the window system's are: to the widget under
+// the pointer, spontaneous.
+void turnWheel(QWidget* widget, int notches) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    for (int n = 0; n < std::abs(notches); ++n) {
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::sendEvent(widget, &wheel);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Counts the Change events a popup raises, passing each on to the window's handler.
+int* countChanges(platform::PopupMenu* popup) {
+    auto count = std::make_shared<int>(0);
+    std::function<void()> handler = popup->Change;
+    popup->Change = [count, handler] {
+        ++*count;
+        if (handler) {
+            handler();
+        }
+    };
+    return count.get(); // the popup's handler keeps it alive
+}
+
+} // namespace
+
+TEST_F(PrefsTest, AWheelOverAClosedPopupChangesNothingButTheKeyboardChooses) {
+    start();
+    App& a = open();
+    addBirthdayToday(a);
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* name;
+        platform::PopupMenu* popup;
+        std::int32_t* setting;
+        std::int32_t before, afterDown; // the stored setting, and after one Down key
+        int rebuildsOnDown;
+    } cases[] = {
+        {"font size", w->PopupMenuFontSize, &a.gMainWindowFontSize, 12, 13, 1},
+        {"preview", w->PopupMenu2, &a.gVorwarnzeit, 20, 21, 0},
+        {"look back", w->PopupMenu3, &a.gNachwarnzeit, 20, 21, 0},
+        {"language", w->PopupMenu1, &a.gLanguage, 2, 6, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(*c.setting, c.before);
+        const int row = c.popup->ListIndex();
+        int* changes = countChanges(c.popup);
+        platform::Sound::ResetPlayCount();
+        for (const int notches : {3, -3, -1, 1}) {
+            turnWheel(c.popup, notches);
+            EXPECT_EQ(c.popup->ListIndex(), row);
+            EXPECT_EQ(*c.setting, c.before);
+        }
+        EXPECT_EQ(*changes, 0);
+        EXPECT_EQ(platform::Sound::PlayCount(), 0) << "no rebuild of the main list";
+        EXPECT_EQ(MenuItems::FileMenu()->Text(), u("Ablage"));
+
+        c.popup->setFocus();
+        QTest::keyClick(c.popup, Qt::Key_Down);
+        EXPECT_EQ(c.popup->ListIndex(), row + 1);
+        EXPECT_EQ(*c.setting, c.afterDown);
+        EXPECT_EQ(*changes, 1);
+        EXPECT_EQ(platform::Sound::PlayCount(), c.rebuildsOnDown);
     }
 }

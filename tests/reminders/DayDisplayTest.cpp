@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using reminderstest::ReminderFixture;
@@ -17,21 +18,35 @@ const QColor kSunday(255, 5, 5);
 const QColor kWeekday(5, 145, 250);
 const QColor kShadow(0, 0, 0);
 
-// The columns of the plate in which a colour appears, as [first, last]; {-1, -1} when it does not.
-// The plate's rounded corners, where the icon shows, are left out.
-std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+// The first and last column (Qt::Horizontal) or row (Qt::Vertical) of an area in which a colour
+// appears; {-1, -1} when it does not.
+std::pair<int, int> Span(const QImage& image, const QColor& colour, const QRect& area, Qt::Orientation axis) {
+    const bool columns = axis == Qt::Horizontal;
+    const int outerEnd = columns ? area.right() : area.bottom();
+    const int innerEnd = columns ? area.bottom() : area.right();
     int first = -1;
     int last = -1;
-    for (int x = 41; x < image.width(); ++x) {
-        for (int y = 8; y < 61; ++y) {
-            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
-                first = first < 0 ? x : first;
-                last = x;
+    for (int outer = columns ? area.left() : area.top(); outer <= outerEnd; ++outer) {
+        for (int inner = columns ? area.top() : area.left(); inner <= innerEnd; ++inner) {
+            if (image.pixelColor(columns ? QPoint(outer, inner) : QPoint(inner, outer)).rgb() ==
+                colour.rgb()) {
+                first = first < 0 ? outer : first;
+                last = outer;
                 break;
             }
         }
     }
     return {first, last};
+}
+
+// The columns and the rows of the plate that show a colour. The plate's rounded corners, where the
+// icon shows, are left out.
+std::pair<int, int> Columns(const QImage& image, const QColor& colour) {
+    return Span(image, colour, QRect(QPoint(41, 8), QPoint(image.width() - 1, 60)), Qt::Horizontal);
+}
+
+std::pair<int, int> Rows(const QImage& image, const QColor& colour) {
+    return Span(image, colour, QRect(QPoint(48, 0), QPoint(119, 63)), Qt::Vertical);
 }
 
 platform::DockTile& Tile(App& a) {
@@ -80,6 +95,13 @@ TEST(DockTile, ShowsTodayColouredByTheKindOfDay) {
         const int shadowLast = Columns(tile, kShadow).second;
         EXPECT_EQ(shadowLast, last + 3);
         EXPECT_LE(shadowLast, 125);
+        // Vertically: the digits stand on the baseline 55, their shadow on 58, both on the plate.
+        const auto [top, bottom] = Rows(tile, c.colour);
+        const auto [shadowTop, shadowBottom] = Rows(tile, kShadow);
+        EXPECT_EQ(bottom, 54);
+        EXPECT_EQ(shadowBottom, 57);
+        EXPECT_GT(top, 0) << "the digits' top lies inside the plate";
+        EXPECT_GE(shadowTop, top + 3) << "the number covers the shadow's upper part";
         // The plate and its frame; the program icon shows around them.
         EXPECT_EQ(tile.pixelColor(45, 32).rgb(), QColor(200, 200, 200).rgb());
         EXPECT_EQ(tile.pixelColor(84, 0).rgb(), QColor(204, 105, 18).rgb());
@@ -162,6 +184,23 @@ TEST(DayChangeCheck, TimerRepeatsAndNoticesEachNewDay) {
     EXPECT_EQ(d.rebuilds(), 2);
     EXPECT_EQ(d.redraws(), 2);
     EXPECT_EQ(d.a.gStartingMonthOnLaunch, 4);
+}
+
+// Not through Fire(): the timer itself must come back after each period to notice the next day.
+TEST(DayChangeCheck, TheTimerComesBackByItselfForEachNewDay) {
+    DayChange d;
+    ASSERT_NE(d.a.gTimer, nullptr);
+    d.a.gTimer->SetPeriod(5);
+    for (const QDate day : {QDate(2026, 3, 6), QDate(2026, 3, 7), QDate(2026, 3, 8)}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const int before = d.redraws();
+        platform::Date::SetToday(day);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.redraws() > before; }, 5000));
+        EXPECT_EQ(d.a.gStartingDayOnLaunch, day.day());
+        EXPECT_EQ(WindowMain::existing()->Title(), platform::Date().ShortDate());
+    }
+    EXPECT_EQ(d.redraws(), 3);
+    EXPECT_EQ(d.rebuilds(), 1) << "the entry due on 6 March sounded once";
 }
 
 TEST(DayChangeCheck, MenuUpdateOnANewDayRebuildsTheOpenWindowOnce) {

@@ -214,6 +214,17 @@ TEST(MainListRebuild, ListsThePeriodAroundToday) {
          1,
          de0,
          de1},
+        {"1 March of a leap year, look-back 1: the 29 February birthday is listed, not today's",
+         QDate(2028, 3, 1),
+         1,
+         0,
+         2,
+         {{29, 2, 1960, "Schalttag", '*'}},
+         {"29.02.2028  Fastnacht", "01.03.2028  Aschermittwoch *"},
+         {"29.02.1960  Schalttag [] 68"},
+         0,
+         de0,
+         de1},
         {"31 December of a common year: a birthday of 31 December of a leap year",
          QDate(2026, 12, 31),
          0,
@@ -304,6 +315,9 @@ TEST(MainListRebuild, DisabledHolidaysAndLongLookBack) {
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first(), QStringLiteral("01.01.2025  Neujahr"));
     EXPECT_EQ(rows.last(), QStringLiteral("06.01.2026  Hl. Drei Könige *"));
+    // Last year's holiday on today's day and month belongs to the look-back part: not bold.
+    EXPECT_TRUE(rows.contains(QStringLiteral("06.01.2025  Hl. Drei Könige")));
+    EXPECT_EQ(rows.filter(QStringLiteral(" *")).size(), 1);
 
     a.gFeiertag[1]->Enabled = false; // Three Kings
     f.window()->UpdateWindowContents();

@@ -63,6 +63,33 @@ TEST_F(CalendarGrid, TodayAndMonthBlocksAtDefaultGeometry) {
     EXPECT_EQ(w->CanvasToday->geometry(), QRect(370, 68, 16, 16));
 }
 
+// The marker is a blue plate with rounded corners over the whole canvas, at every day size.
+TEST_F(CalendarGrid, TodayMarkerIsARoundedBluePlate) {
+    const QColor blue(5, 145, 250);
+    WindowCalendar* w = openCalendar();
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown);
+        if (grown) {
+            QTest::mouseClick(w->BevelButtonGrow, Qt::LeftButton);
+        }
+        const QSize size(app().gCalDayWidth, app().gCalDayHeight);
+        ASSERT_EQ(size, grown ? QSize(20, 20) : QSize(16, 16));
+        ASSERT_EQ(w->CanvasToday->size(), size);
+        const QImage image = w->CanvasToday->grab().toImage();
+        ASSERT_EQ(image.size(), size * image.devicePixelRatio());
+        const int last = image.width() - 1;
+        const int middle = image.width() / 2;
+        for (const QPoint inside :
+             {QPoint(middle, middle), QPoint(0, middle), QPoint(last, middle), QPoint(middle, 0),
+              QPoint(middle, last), QPoint(2, 2), QPoint(last - 2, last - 2)}) {
+            EXPECT_EQ(image.pixelColor(inside).rgb(), blue.rgb()) << inside.x() << "," << inside.y();
+        }
+        for (const QPoint corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)}) {
+            EXPECT_NE(image.pixelColor(corner).rgb(), blue.rgb()) << corner.x() << "," << corner.y();
+        }
+    }
+}
+
 TEST_F(CalendarGrid, ReformYearSkipsTenDaysOfOctober) {
     WindowCalendar* w = openCalendar();
     ASSERT_EQ(w->CalDayCount(), 462); // 2024 created a leap year's labels
@@ -216,10 +243,19 @@ TEST_F(CalendarGrid, HolidaysFollowTheirChoiceAtTheNextBuild) {
     EXPECT_EQ(w->ActualFeiertageCount, countBefore - 2);
     EXPECT_NE(w->ActualFeiertage[0], QStringLiteral("01.01.2024  Neujahr"));
 
-    // The lines are in date order, one per holiday day.
+    // The lines are in date order, one per holiday day, each with the holiday's name.
+    QDate previous;
     for (int k = 0; k < w->ActualFeiertageCount; ++k) {
-        EXPECT_TRUE(w->ActualFeiertage[static_cast<std::size_t>(k)].contains(QStringLiteral(".2024  ")));
+        const QString& line = w->ActualFeiertage[static_cast<std::size_t>(k)];
+        SCOPED_TRACE(line.toStdString());
+        const QDate date = QDate::fromString(line.left(10), QStringLiteral("dd.MM.yyyy"));
+        ASSERT_TRUE(date.isValid());
+        EXPECT_EQ(date.year(), 2024);
+        EXPECT_GT(date, previous);
+        EXPECT_EQ(line.mid(12), w->CalDay(dayIndex(date.day(), date.month(), 2024))->HelpTag());
+        previous = date;
     }
+    EXPECT_EQ(previous, QDate(2024, 12, 31)) << "the last line is Sylvester";
 }
 
 TEST_F(CalendarGrid, EveryHolidayDisabledLeavesNoLines) {
