@@ -12,6 +12,8 @@
 #include <memory>
 
 class DayChangeCheckTimer;
+struct DataFileContent;
+class QIODevice;
 
 namespace platform {
 class MenuBar;
@@ -90,6 +92,8 @@ public:
     // The file's content without the file: the reader's part after the file is read, and the bytes the
     // writer puts in the file.
     void ReadPreferencesBytes(const QByteArray& bytes);
+    // The reader's part once the file is open; `name` names it in messages.
+    void ReadPreferencesFrom(QIODevice& device, const QString& name);
     QByteArray PreferencesBytes() const;
     QString DataWort(const QString& text, std::int32_t field, const QString& separator) const;
 
@@ -129,8 +133,13 @@ public:
     // (Window::QuitOrder gives the order.)
 
 private:
+    void unreadable(const QString& name, const QString& why);
+    void applyPreferences(DataFileContent& content);
+
     // A data file that exists but could not be read is never replaced by one of defaults.
     bool prefsFileUnreadable_ = false;
+    // Set once Open has put every record and name in place: only then is there a whole file to write.
+    bool dataComplete_ = false;
     // The date Event_Open took as today.
     std::int32_t openDay_ = 0;
     std::int32_t openMonth_ = 0;

@@ -58,6 +58,7 @@ void App::MakeDefaultView() {
 }
 
 void App::Event_Open() {
+    dataComplete_ = false;
     const platform::Date today; // step 1
     openDay_ = today.Day;
     openMonth_ = today.Month;
@@ -108,6 +109,7 @@ void App::Event_Open() {
 
     ReadPreferencesFile();
     InitFeiertageSprachbezogen();
+    dataComplete_ = true;
     InitMenubarSprachbezogen();
 
     const double version = GetMacOSVersionNumber();

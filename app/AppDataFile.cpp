@@ -1,15 +1,18 @@
 #include "app/App.h"
 
+#include "app/DataFileContent.h"
 #include "app/DataFileWriter.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
 // separated by one TAB. The meaning of a line is its position.
@@ -18,79 +21,6 @@ namespace {
 
 constexpr char kTab = '\t';
 const char* const kLanguageComment = "// language / cal-autostart";
-
-// Lines end with LF, CRLF or CR, so a file edited or copied on another system reads the same. A line
-// end at the very end of the file starts no further line.
-class LineReader {
-public:
-    explicit LineReader(const QByteArray& bytes) : bytes_(bytes) {}
-
-    bool AtEnd() const { return pos_ >= bytes_.size(); }
-
-    QByteArray ReadLine() {
-        const qsizetype size = bytes_.size();
-        qsizetype end = pos_;
-        while (end < size && bytes_[end] != '\n' && bytes_[end] != '\r') {
-            ++end;
-        }
-        QByteArray line = bytes_.mid(pos_, end - pos_);
-        pos_ = end;
-        if (pos_ < size) {
-            const char first = bytes_[pos_++];
-            if (first == '\r' && pos_ < size && bytes_[pos_] == '\n') {
-                ++pos_;
-            }
-        }
-        return line;
-    }
-
-    // The next line, or false at the end of the file.
-    bool Next(QByteArray& line) {
-        if (AtEnd()) {
-            return false;
-        }
-        line = ReadLine();
-        return true;
-    }
-
-private:
-    const QByteArray& bytes_;
-    qsizetype pos_ = 0;
-};
-
-// The n-th field of a line (from 1), a view into the line; empty where the line has fewer fields.
-QByteArrayView field(const QByteArray& line, int n) {
-    if (n < 1) {
-        return {};
-    }
-    const QByteArrayView rest(line);
-    qsizetype start = 0;
-    for (int i = 1; i < n; ++i) {
-        const qsizetype tab = rest.indexOf(kTab, start);
-        if (tab < 0) {
-            return {};
-        }
-        start = tab + 1;
-    }
-    const qsizetype end = rest.indexOf(kTab, start);
-    return rest.sliced(start, (end < 0 ? rest.size() : end) - start);
-}
-
-std::int32_t number(QByteArrayView text) {
-    // Nearly every number in the file is a plain integer of a few digits: read at once, exactly as the
-    // general reading below would; anything else takes that way.
-    const bool negative = !text.isEmpty() && text.front() == '-';
-    const QByteArrayView digits = negative ? text.sliced(1) : text;
-    if (!digits.isEmpty() && digits.size() <= 9 &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::int32_t value = 0;
-        for (const char c : digits) {
-            value = value * 10 + (c - '0');
-        }
-        return negative ? -value : value;
-    }
-    return platform::ToInt32(platform::Val(text.toByteArray()));
-}
 
 void appendNumber(QByteArray& out, std::int32_t value) {
     char digits[16];
@@ -121,7 +51,7 @@ void report(const QString& message) {
 } // namespace
 
 QString App::gmGetPreferencesFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return platform::PreferencesFolder();
 }
 
 QString App::BoolToStr(bool value) const {
@@ -147,94 +77,74 @@ void App::ReadPreferencesFile() {
         return;
     }
     QFile file(path);
-    QByteArray bytes;
-    bool readable = info.isFile() && file.open(QIODevice::ReadOnly);
-    if (readable) {
-        bytes = file.readAll();
-        readable = file.error() == QFileDevice::NoError;
-    }
-    if (!readable) {
-        prefsFileUnreadable_ = true;
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         const QString why = info.isFile() ? file.errorString() : QStringLiteral("not a file");
-        report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
-                   .arg(path, why));
+        unreadable(path, why);
         return;
     }
-
-    ReadPreferencesBytes(bytes);
+    ReadPreferencesFrom(file, path);
 }
 
 void App::ReadPreferencesBytes(const QByteArray& bytes) {
-    LineReader in(bytes);
-    QByteArray line;
-    if (in.Next(line)) {
-        gVorwarnzeit = number(line);
-    }
-    if (in.Next(line)) {
-        gNachwarnzeit = number(line);
-    }
-    if (in.Next(line)) {
-        gMainWindowX = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalWindowX = number(field(line, 2));
-        }
-    }
-    if (in.Next(line)) {
-        gMainWindowY = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalWindowY = number(field(line, 2));
-        }
-    }
-    if (in.Next(line)) {
-        gMainWindowWidth = number(line);
-    }
-    if (in.Next(line)) {
-        gMainWindowHeight = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gMainWindowFontSize = number(field(line, 2));
-            if (gMainWindowFontSize < 6 || gMainWindowFontSize > 48) {
-                gMainWindowFontSize = 12;
-            }
-        }
-    }
-    if (in.Next(line)) {
-        gLanguage = number(field(line, 1));
-        if (!field(line, 2).isEmpty()) {
-            gCalAutostart = field(line, 2) == "1";
-        }
-    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReadPreferencesFrom(buffer, QStringLiteral("the data"));
+}
 
-    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
-        if (!in.Next(line)) {
-            break;
+void App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
+    DataFileContent content;
+    try {
+        if (!content.Read(device, std::min<int>(gNumberOfFeiertage, kHolidaySlots),
+                          std::min<int>(gNumberOfMaxEntries, kEntrySlots))) {
+            unreadable(name, device.errorString());
+            return;
         }
+    } catch (const std::bad_alloc&) {
+        unreadable(name, QStringLiteral("out of memory"));
+        return;
+    }
+    applyPreferences(content);
+}
+
+// A file read only in part is never applied, nor replaced at quit by one of defaults.
+void App::unreadable(const QString& name, const QString& why) {
+    prefsFileUnreadable_ = true;
+    report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
+               .arg(name, why));
+}
+
+void App::applyPreferences(DataFileContent& c) {
+    const auto set = [](auto& target, const auto& value) {
+        if (value) {
+            target = *value;
+        }
+    };
+    set(gVorwarnzeit, c.Vorwarnzeit);
+    set(gNachwarnzeit, c.Nachwarnzeit);
+    set(gMainWindowX, c.MainWindowX);
+    set(gCalWindowX, c.CalWindowX);
+    set(gMainWindowY, c.MainWindowY);
+    set(gCalWindowY, c.CalWindowY);
+    set(gMainWindowWidth, c.MainWindowWidth);
+    set(gMainWindowHeight, c.MainWindowHeight);
+    set(gMainWindowFontSize, c.MainWindowFontSize);
+    set(gLanguage, c.Language);
+    set(gCalAutostart, c.CalAutostart);
+    for (std::size_t i = 0; i < c.Holidays.size(); ++i) {
         if (DatasetFeiertag* holiday = gFeiertag[i].get()) {
-            holiday->Enabled = field(line, 1) == "1";
-            const QByteArrayView name = field(line, 2);
-            if (!name.isEmpty()) {
-                holiday->Name = QString::fromUtf8(name);
+            holiday->Enabled = c.Holidays[i].Enabled;
+            if (c.Holidays[i].Name) {
+                holiday->Name = std::move(*c.Holidays[i].Name);
             }
         }
     }
-
     gNumberOfEntries = 0;
-    while (in.Next(line)) {
-        if (gNumberOfEntries >= gNumberOfMaxEntries || gNumberOfEntries >= kEntrySlots) {
-            continue; // past the limit: dropped
+    for (DatasetGeburtstag& entry : c.Entries) {
+        if (DatasetGeburtstag* record = gDaten[gNumberOfEntries].get()) {
+            *record = std::move(entry);
+            ++gNumberOfEntries;
         }
-        DatasetGeburtstag* entry = gDaten[gNumberOfEntries].get();
-        if (entry == nullptr) {
-            continue;
-        }
-        entry->Tag = number(field(line, 1));
-        entry->Monat = number(field(line, 2));
-        entry->Jahr = number(field(line, 3));
-        entry->Name = field(line, 4).toByteArray();
-        const QByteArrayView marker = field(line, 5);
-        entry->JaehrlichWiederkehrend = marker == "*" || marker.isEmpty();
-        entry->ZahnarztTermin = marker == "z";
-        entry->ArztTermin = marker == "m";
-        ++gNumberOfEntries;
     }
 }
 
@@ -248,8 +158,13 @@ void App::WritePreferencesFile() {
         report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
         return;
     }
-    if (!QDir().mkpath(folder)) {
-        report(QStringLiteral("cannot create the folder %1; nothing saved").arg(folder));
+    if (!dataComplete_) {
+        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
+        return;
+    }
+    QString why;
+    if (!platform::MakePrivateFolder(folder, &why)) {
+        report(QStringLiteral("cannot create the folder %1 (%2); nothing saved").arg(folder, why));
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "app/DataFileWriter.h"
 
+#include <QFileInfo>
+
 namespace {
 
 DataFileWriter::Factory& factory() {
@@ -15,9 +17,18 @@ DataFileWriter::DataFileWriter(const QString& path) : file_(path) {}
 DataFileWriter::~DataFileWriter() = default;
 
 bool DataFileWriter::Open() {
+    // The file that is replaced lends its permissions to the new one; a new file holds names and
+    // birthdays, and is for the user alone. This is set before any byte goes in.
+    const bool replacing = QFileInfo::exists(file_.fileName());
     if (!file_.open(QIODevice::WriteOnly)) {
         failed_ = true;
         error_ = file_.errorString();
+        return false;
+    }
+    if (!replacing && !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        failed_ = true;
+        error_ = file_.errorString();
+        file_.cancelWriting();
         return false;
     }
     return true;

@@ -1,104 +1,31 @@
 #include "platform/Text.h"
 
+#include "platform/NumberScanner.h"
+
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
 
 namespace platform {
 
-namespace {
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
-
 double Val(const QString& text) {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && (text[i] == u' ' || text[i] == u'\t')) {
-        ++i;
-    }
-    if (i + 1 < n && text[i] == u'&' && (text[i + 1] == u'H' || text[i + 1] == u'h')) {
-        i += 2;
-        std::uint64_t value = 0;
-        int digits = 0;
-        while (i < n && hexValue(text[i].unicode()) >= 0 && digits < 16) {
-            value = value * 16 + static_cast<std::uint64_t>(hexValue(text[i].unicode()));
-            ++i;
-            ++digits;
-        }
-        // Up to eight digits read as a signed 32-bit pattern, as "&HFFFFFFFF" is -1.
-        if (digits <= 8) {
-            return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
-        }
-        return static_cast<double>(value);
-    }
-    // Collect the longest prefix that forms a decimal number and let the C library convert it.
-    std::string number;
-    qsizetype j = i;
-    if (j < n && (text[j] == u'+' || text[j] == u'-')) {
-        number.push_back(static_cast<char>(text[j].unicode()));
-        ++j;
-    }
-    bool anyDigit = false;
-    while (j < n && isDigit(text[j].unicode())) {
-        number.push_back(static_cast<char>(text[j].unicode()));
-        ++j;
-        anyDigit = true;
-    }
-    if (j < n && text[j] == u'.') {
-        qsizetype k = j + 1;
-        std::string fraction = ".";
-        while (k < n && isDigit(text[k].unicode())) {
-            fraction.push_back(static_cast<char>(text[k].unicode()));
-            ++k;
-        }
-        if (fraction.size() > 1 || anyDigit) {
-            anyDigit = anyDigit || fraction.size() > 1;
-            number += fraction;
-            j = k;
+    NumberScanner scanner;
+    for (const QChar c : text) {
+        if (!scanner.Feed(c.unicode())) {
+            break;
         }
     }
-    if (!anyDigit) {
-        return 0.0;
-    }
-    if (j < n && (text[j] == u'e' || text[j] == u'E')) {
-        qsizetype k = j + 1;
-        std::string exponent = "e";
-        if (k < n && (text[k] == u'+' || text[k] == u'-')) {
-            exponent.push_back(static_cast<char>(text[k].unicode()));
-            ++k;
-        }
-        bool expDigits = false;
-        while (k < n && isDigit(text[k].unicode())) {
-            exponent.push_back(static_cast<char>(text[k].unicode()));
-            ++k;
-            expDigits = true;
-        }
-        if (expDigits) {
-            number += exponent;
-        }
-    }
-    return std::strtod(number.c_str(), nullptr);
+    return scanner.Value();
 }
 
 double Val(const QByteArray& text) {
-    return Val(QString::fromLatin1(text));
+    NumberScanner scanner;
+    for (const char c : text) {
+        if (!scanner.Feed(static_cast<unsigned char>(c))) {
+            break;
+        }
+    }
+    return scanner.Value();
 }
 
 std::int32_t ToInt32(double value) {

@@ -9,6 +9,7 @@ packages=(
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool fonts-dejavu-core time hyperfine dbus-daemon valgrind
+  locales
 )
 # Qt's multimedia backend needs a plugin at run time; without it QSoundEffect stays silent.
 packages+=(libqt6multimedia6 qt6-qpa-plugins)
@@ -20,15 +21,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, for the test that numbers in the data file read the same everywhere.
+has_german_locale() {
+  locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null # reads all: no SIGPIPE under pipefail
+}
+if ! has_german_locale; then
+  echo "Generating the locale de_DE.UTF-8"
+  # localedef exits with 1 when it only warned; what counts is that the locale is there afterwards.
+  "${sudo_cmd[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8 || has_german_locale
+fi

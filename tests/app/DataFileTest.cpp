@@ -1,3 +1,4 @@
+#include "AllocationFailure.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
 
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <new>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,6 +299,25 @@ TEST(DataFile, ReaderEdgeCases) {
              EXPECT_EQ(a.gDaten[399]->Name, QByteArray("N400"));
              EXPECT_TRUE(a.gDaten[400]->Name.isEmpty());
          }},
+        // Lines far longer than the reader's buffer: only what is used of them counts.
+        {"long lines",
+         QByteArray(300000, '0') + "14\n" + QByteArray(200000, '\0') + "\n" + QByteArray(100000, ' ') +
+             "250\t" + QByteArray(100000, '0') + "90x" + QByteArray(100000, 'y') + "\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gVorwarnzeit, 14);
+             EXPECT_EQ(a.gNachwarnzeit, 0);
+             EXPECT_EQ(a.gMainWindowX, 250);
+             EXPECT_EQ(a.gCalWindowX, 90);
+             EXPECT_EQ(a.gMainWindowY, 160);
+         }},
+        {"a CR and its LF on either side of a buffer's end", QByteArray(65535, '7') + "\r\n15\n",
+         [](const App& a) {
+             EXPECT_EQ(a.gVorwarnzeit, kMax);
+             EXPECT_EQ(a.gNachwarnzeit, 15);
+             EXPECT_EQ(a.gMainWindowX, 200);
+         }},
+        {"a long holiday line", kSettings + "0\t" + QByteArray(200000, 'h') + "\n0\tB\n",
+         [](const App& a) { EXPECT_EQ(enabledHolidays(a), 33); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,6 +385,20 @@ TEST(DataFile, NamesPassAsBytes) {
         EXPECT_EQ(a.gDaten[i]->Name, names[i]) << i;
     }
     EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
+}
+
+// Names have no length limit: whatever the program writes it reads back.
+TEST(DataFile, LongNamesPassWhole) {
+    const QByteArray longName = QByteArray(300000, 'n') + "\xc3\xbc" + QByteArray(70000, 'e');
+    const QByteArray original =
+        exampleHead() + "1\t1\t2000\t" + longName + "\tz\n" + "2\t2\t2001\tshort\t*\n";
+    auto harness = startWith(original);
+    const App& a = harness->app();
+    ASSERT_EQ(a.gNumberOfEntries, 2);
+    EXPECT_EQ(a.gDaten[0]->Name, longName);
+    expectFlags(*a.gDaten[0], {false, true, false});
+    EXPECT_EQ(a.gDaten[1]->Name, QByteArray("short"));
+    EXPECT_TRUE(quitAndRead(*harness) == original);
 }
 
 TEST(DataFile, WriterKeepsEveryNameOnItsLine) {
@@ -616,6 +652,152 @@ TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(readFile(path + QStringLiteral("/inside")), QByteArray("keep"));
     EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+}
+
+namespace {
+
+// A data file as long as `total` bytes: the worked example's head, then entry lines without end.
+// Counts what is read of it, and after `throwAfter` bytes runs out of memory.
+class EndlessFile : public QIODevice {
+public:
+    explicit EndlessFile(qint64 total, qint64 throwAfter = -1) : total_(total), throwAfter_(throwAfter) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 delivered() const { return delivered_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (throwAfter_ >= 0 && delivered_ >= throwAfter_) {
+            throw std::bad_alloc();
+        }
+        qint64 n = 0;
+        // Small pieces, as a slow disk might give them.
+        while (n < std::min<qint64>(maxSize, 512) && delivered_ < total_) {
+            data[n++] = at(delivered_++);
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    char at(qint64 index) const {
+        static const QByteArray head = exampleHead();
+        static const QByteArray entry = "1\t2\t2000\tname\t*\n";
+        return index < head.size() ? head[index] : entry[(index - head.size()) % entry.size()];
+    }
+
+    qint64 total_;
+    qint64 throwAfter_;
+    qint64 delivered_ = 0;
+};
+
+} // namespace
+
+// The reader stops after the last line the format uses, however long the file is.
+TEST(DataFile, ReaderStopsAfterTheLastEntryLine) {
+    auto harness = startWithoutFile();
+    EndlessFile file(qint64(1) << 30);
+    harness->app().ReadPreferencesFrom(file, QStringLiteral("endless"));
+    ASSERT_EQ(harness->app().gNumberOfEntries, 400);
+    EXPECT_EQ(harness->app().gDaten[399]->Name, QByteArray("name"));
+    // 442 short lines and at most one buffer beyond them.
+    EXPECT_LT(file.delivered(), 1 << 20);
+}
+
+// Memory running out while the file is read is taken as a file that cannot be read: nothing of it is
+// applied, and the file is not replaced at quit.
+TEST(DataFile, RunningOutOfMemoryWhileReadingKeepsDefaultsAndTheFile) {
+    auto harness = startWithoutFile();
+    const QString path = harness->config().filePath(kFileName);
+    const QByteArray original = fixture("WorkedExample.prefs");
+    writeFile(path, original);
+    // The settings and holiday lines are through when it happens.
+    EndlessFile file(qint64(1) << 30, exampleHead().size() + 1000);
+    testing::internal::CaptureStderr();
+    harness->app().ReadPreferencesFrom(file, path);
+    const App& a = harness->app();
+    EXPECT_EQ(a.gVorwarnzeit, 20);
+    EXPECT_EQ(a.gMainWindowX, 200);
+    EXPECT_FALSE(a.gCalAutostart);
+    EXPECT_EQ(enabledHolidays(a), 35);
+    EXPECT_EQ(a.gNumberOfEntries, 0);
+    harness->app().gVorwarnzeit = 5;
+    harness->quit();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
+    EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+    EXPECT_EQ(readFile(path), original);
+}
+
+// Memory running out anywhere in the start-up before every record and name is in place leaves nothing
+// whole to write: the quit leaves the file as it was.
+TEST(DataFile, StartUpThatRanOutOfMemoryDoesNotReplaceTheFile) {
+    if (!testsupport::CanFailAllocations()) {
+        GTEST_SKIP() << "operator new cannot be made to fail under AddressSanitizer";
+    }
+    const QByteArray original = fixture("WorkedExample.prefs");
+    // The first allocation of the start-up, one among the entry records, one among the holidays.
+    for (const long failing : {1L, 200L, 420L}) {
+        SCOPED_TRACE(failing);
+        AppHarness::Options options;
+        options.mainWindow = false;
+        AppHarness harness(options);
+        const QString path = harness.config().filePath(kFileName);
+        writeFile(path, original);
+        testing::internal::CaptureStderr();
+        testsupport::FailAllocationNumber(failing);
+        harness.open();
+        testsupport::FailAllocationNumber(0);
+        harness.quit();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("App.Open"), std::string::npos) << err; // it did fail part way
+        EXPECT_EQ(readFile(path), original);
+        EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+    }
+}
+
+namespace {
+
+// The process's umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+// Names and birthdays are for the user alone: what the program creates nobody else can read, whatever
+// the umask lets through. A file that exists keeps its mode.
+TEST(DataFile, CreatedFoldersAndFileArePrivate) {
+    const Umask noMask(0);
+    auto harness = startWithoutFile();
+    const QString top = harness->config().path() + QStringLiteral("/new");
+    const QString folder = top + QStringLiteral("/config");
+    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+    harness->quit();
+    const QString path = folder + u'/' + kFileName;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(modeOf(top), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    auto again = startWith(fixture("WorkedExample.prefs"));
+    const QString existing = again->config().filePath(kFileName);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0640), 0);
+    again->app().gVorwarnzeit = 99;
+    const QByteArray written = quitAndRead(*again);
+    EXPECT_TRUE(written.startsWith("99\n"));
+    EXPECT_EQ(modeOf(existing), 0640u);
 }
 
 TEST(DataFile, DataWortFields) {

@@ -123,7 +123,7 @@ def colourful(rgb):
 class Program:
     """One run of the program in a given XDG_CONFIG_HOME."""
 
-    def __init__(self, server, program, config, runtime, command=None):
+    def __init__(self, server, program, config, runtime, command=None, preexec_fn=None):
         self.server = server
         self.env = dict(os.environ)
         self.env.update(
@@ -136,7 +136,7 @@ class Program:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.stderr_file = tempfile.TemporaryFile()
         self.process = subprocess.Popen(command or [program], env=self.env, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr_file)
+                                        stderr=self.stderr_file, preexec_fn=preexec_fn)
         self.pointer = None
         self.toolbar = None
 

@@ -4,25 +4,114 @@
 
 #include <QLocale>
 #include <QTest>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
-
 #include <limits>
+#include <string>
 
 TEST(Val, ReadsTheLongestNumberPrefix) {
     const struct {
         const char* text;
         double value;
     } cases[] = {
-        {"", 0},         {"abc", 0},         {"12", 12},
-        {"  12abc", 12}, {"-7", -7},         {"+3", 3},
-        {"3.25", 3.25},  {".5", 0.5},        {"1e3", 1000},
-        {"1e", 1},       {"2.5E-1x", 0.25},  {"&H1F", 31},
-        {"&hff", 255},   {"&HFFFFFFFF", -1}, {"007", 7},
-        {"1.2.3", 1.2},  {"-", 0},           {"99999999999", 99999999999.0},
+        {"", 0},
+        {"abc", 0},
+        {"12", 12},
+        {"  12abc", 12},
+        {"-7", -7},
+        {"+3", 3},
+        {"3.25", 3.25},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"2.5E-1x", 0.25},
+        {"&H1F", 31},
+        {"&hff", 255},
+        {"&HFFFFFFFF", -1},
+        {"007", 7},
+        {"1.2.3", 1.2},
+        {"-", 0},
+        {"99999999999", 99999999999.0},
+        {"5.e3", 5000},
+        {"-.5", -0.5},
+        {".e5", 0},
+        {"&", 0},
+        {"&H", 0},
+        {"+&H1", 0},
+        {" \t-2.5e+2", -250},
+        {"1e-400", 0},
+        {"&H123456789", 4886718345.0},
+        {"&H10000000000000000", 1152921504606846976.0},
+        {"1,5", 1},
+        {"3e2.5", 300},
+        {"2e+", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(platform::Val(QString::fromLatin1(c.text)), c.value);
+    }
+}
+
+// A number of any length reads as the C library reads it in the C locale, however many digits it has
+// before the part that decides its value.
+TEST(Val, ReadsNumbersOfAnyLength) {
+    const std::string zeros(5000, '0');
+    const std::string ones(1000, '1');
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {zeros + "15", 15},
+        {"-" + zeros + "2.5", -2.5},
+        {"1" + std::string(400, '0') + "e-400", 1},
+        {"0." + zeros + "1e5001", 1},
+        {ones + "e-990", std::strtod((ones + "e-990").c_str(), nullptr)},
+        {"0." + ones + "9", std::strtod(("0." + ones + "9").c_str(), nullptr)},
+        {"1" + zeros, HUGE_VAL},
+        {"-1" + zeros, -HUGE_VAL},
+        {"1e999999999999999999999", HUGE_VAL},
+        {"1e-999999999999999999999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(platform::Val(QByteArray::fromStdString(c.text)), c.value);
+        EXPECT_EQ(platform::Val(QString::fromStdString(c.text)), c.value);
+    }
+}
+
+namespace {
+
+// Sets LC_NUMERIC for the life of the object.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+        active_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+} // namespace
+
+// A data file edited by hand reads the same whatever the user's locale writes as a decimal separator.
+TEST(Val, ReadsTheSameInALocaleWithADecimalComma) {
+    NumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << "the locale de_DE.UTF-8 is missing; scripts/install-deps.sh makes it";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"1.5e1", 15}, {"0.9e1", 9}, {"0.3e1", 3}, {"1.99e3", 1990}, {"2,5", 2}, {"-.25", -0.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(platform::Val(QString::fromLatin1(c.text)), c.value);
+        EXPECT_DOUBLE_EQ(platform::Val(QByteArray(c.text)), c.value);
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Records.h"
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What a data file says, read in full before any of it is applied, so that a file that cannot be read
+// to its end changes nothing. Of the setting and holiday lines only what is used is kept: numbers are
+// read as the bytes go by, and only the entries' names are kept whole, whatever their length. Reading
+// stops after the last line the format uses.
+struct DataFileContent {
+    std::optional<std::int32_t> Vorwarnzeit;
+    std::optional<std::int32_t> Nachwarnzeit;
+    std::optional<std::int32_t> MainWindowX;
+    std::optional<std::int32_t> CalWindowX;
+    std::optional<std::int32_t> MainWindowY;
+    std::optional<std::int32_t> CalWindowY;
+    std::optional<std::int32_t> MainWindowWidth;
+    std::optional<std::int32_t> MainWindowHeight;
+    std::optional<std::int32_t> MainWindowFontSize; // already brought into range
+    std::optional<std::int32_t> Language;
+    std::optional<bool> CalAutostart;
+
+    struct Holiday {
+        bool Enabled = false;
+        std::optional<QString> Name;
+    };
+    std::vector<Holiday> Holidays; // one for each holiday line present, in order
+    std::vector<DatasetGeburtstag> Entries;
+
+    // Reads `holidays` holiday lines and at most `entries` entry lines. False when the device failed;
+    // throws std::bad_alloc when memory runs out.
+    bool Read(QIODevice& device, int holidays, int entries);
+};

@@ -1,0 +1,90 @@
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QString absoluteFromEnvironment(const char* name) {
+    const QString value = QFile::decodeName(qgetenv(name));
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+}
+
+QString homeFolder() {
+    const QString home = absoluteFromEnvironment("HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    // getpwuid_r with a buffer the system suggests, grown while it is too small.
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
+        return QString();
+    }
+    const QString dir = QFile::decodeName(found->pw_dir);
+    return QDir::isAbsolutePath(dir) ? QDir::cleanPath(dir) : QString();
+}
+
+} // namespace
+
+QString PreferencesFolder() {
+    const QString config = absoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (!config.isEmpty()) {
+        return config;
+    }
+    const QString home = homeFolder();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+}
+
+bool MakePrivateFolder(const QString& path, QString* error) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // The folders from the top down; the first one missing and all below it are made.
+    QStringList chain;
+    for (QString folder = clean; !folder.isEmpty();
+         folder = QDir::cleanPath(folder + QStringLiteral("/.."))) {
+        chain.prepend(folder);
+        if (folder == QStringLiteral("/")) {
+            break;
+        }
+    }
+    for (const QString& folder : chain) {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
+            continue;
+        }
+        const int why = errno;
+        struct stat info {};
+        if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            continue; // there, only not ours to create (EACCES on a folder above, for example)
+        }
+        if (error != nullptr) {
+            *error = QString::fromLocal8Bit(std::strerror(why));
+        }
+        return false;
+    }
+    // A name that exists but is no folder.
+    struct stat info {};
+    if (::stat(QFile::encodeName(clean).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (error != nullptr) {
+            *error = QStringLiteral("not a folder");
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

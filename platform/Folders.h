@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The user's preferences folder, by the XDG base-directory rules: XDG_CONFIG_HOME when it holds an
+// absolute path (a relative one is ignored), else ".config" in the home folder. The home folder is
+// HOME when that is an absolute path, else the one the password database gives the user. Empty when
+// there is none.
+QString PreferencesFolder();
+
+// Creates the folder and any missing folder above it, each readable by the user alone (0700); folders
+// that exist are left as they are. False, with the reason in `error`, when one cannot be made.
+bool MakePrivateFolder(const QString& path, QString* error = nullptr);
+
+} // namespace platform
