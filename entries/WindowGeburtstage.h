@@ -3,8 +3,9 @@
 #include "platform/Window.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 
@@ -71,8 +72,6 @@ private:
     QByteArray nameBytes(int row) const;
     void copyRowsToGlobal();
 
-    // The bytes each name came with, by the text it shows as; names shown alike from different bytes
-    // are not in here (the cell's own tag tells them apart).
-    QHash<QString, QByteArray> openedNames_;
-    QHash<QString, bool> ambiguousNames_;
+    // The bytes of the names in the undo snapshot, row by row (the name cells' tags at the time).
+    QList<QVariant> undoNameBytes_;
 };
