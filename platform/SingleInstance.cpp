@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Application.h"
+#include "platform/Folders.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -10,9 +11,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -32,19 +31,6 @@ const QByteArray kQuitting = "quitting\n";
 
 void report(const QString& message) {
     std::fprintf(stderr, "datrovix: %s\n", message.toLocal8Bit().constData());
-}
-
-// Makes each missing folder of the path, readable by the user only.
-bool makePrivateFolder(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        return true;
-    }
-    const QString parent = info.absolutePath();
-    if (parent == info.absoluteFilePath() || !makePrivateFolder(parent)) {
-        return false;
-    }
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 // The absolute path, with the folder's links resolved, so two spellings of one file share a lock.
@@ -98,7 +84,7 @@ SingleInstance::Outcome SingleInstance::Start() {
         return Outcome::Unlocked; // no data file, nothing to guard
     }
     const QString folder = QFileInfo(dataFilePath_).absolutePath();
-    makePrivateFolder(folder); // a failure shows as the lock's
+    MakePrivateFolder(folder); // a failure shows as the lock's
     serverName_ = ServerName(dataFilePath_);
     const QDeadlineTimer reach(kReachMs);
     QDeadlineTimer quitEnds(QDeadlineTimer::Forever);
