@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -609,6 +610,7 @@ void Listbox::SetBorder(bool on) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* event) {
+    dragFinished_ = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && CellClick) {
         const QRect cellRect = visualRect(index);
@@ -619,6 +621,16 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
         }
     }
     QTreeView::mousePressEvent(event);
+}
+
+void Listbox::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(dragFinished_, false)) {
+        // Qt hands the view the release that ended a drag; taken as the end of a click, it would
+        // select anew and the rows just moved would lose their selection.
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -795,6 +807,13 @@ bool ListboxDelegate::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
             }
+            if (const int key = static_cast<QKeyEvent*>(event)->key();
+                key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                // Qt would carry the editor into the next or previous row and select that row; a Tab
+                // that nobody used ends the editing instead, and the selection stays as it is.
+                list_->CommitEditing();
+                return true;
+            }
             break;
         case QEvent::FocusIn:
             list_->editorFocusChanged(true, cell);
@@ -917,8 +936,15 @@ bool Listbox::IsEditing() const {
     return state() == QAbstractItemView::EditingState && editor_ != nullptr;
 }
 
-void Listbox::CommitEditing() {
+void Listbox::CommitEditorText() {
     if (QWidget* editor = editor_.data()) {
+        commitData(editor);
+    }
+}
+
+void Listbox::CommitEditing() {
+    // An editor that Qt closed already (Return, Escape) may wait for its deletion; it is no longer ours.
+    if (QWidget* editor = editor_.data(); editor != nullptr && IsEditing()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         editor_ = nullptr;
@@ -950,7 +976,13 @@ bool Listbox::listOrEditorHasFocus() const {
 }
 
 void Listbox::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrentRow = currentIndex().isValid();
     QTreeView::focusInEvent(event);
+    if (!hadCurrentRow) {
+        // Qt makes the first row current when the list takes the focus, and the style then frames
+        // and tints it as if it were chosen. A row becomes current only when the user moves to it.
+        selectionModel()->clearCurrentIndex();
+    }
     if (GotFocus) {
         GotFocus();
     }
@@ -1062,6 +1094,7 @@ void Listbox::startDrag(Qt::DropActions supportedActions) {
     drag->setMimeData(model_->mimeData(rows));
     // Whatever the drop reports, the source rows are never removed here: the drop moved them.
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    dragFinished_ = true;
 }
 
 int Listbox::compareRows(int row1, int row2, int column) {
@@ -1116,6 +1149,11 @@ void Listbox::SortByColumn(int column, Qt::SortOrder order) {
     sortOrder_ = order;
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, order);
+}
+
+void Listbox::SetHeadingsSort(bool sort) {
+    headingsSort_ = sort;
+    header()->setSectionsClickable(sort);
 }
 
 void Listbox::HeaderPressed(int column) {

@@ -139,6 +139,9 @@ void Window::Show() {
     if (closed_) {
         return;
     }
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     if (!HeadlessPlatform()) {
         raise();

@@ -52,7 +52,8 @@ public:
         return window;
     }
 
-    // Framework members.
+    // Framework members. Show brings the window forward: shown, de-minimised (a maximised window stays
+    // maximised), raised and activated.
     void Show();
     // Shows the window as a dialog of the front window (transient for it, centred over it) and
     // returns when it closes.
@@ -125,6 +126,10 @@ public:
     virtual void Event_Moved() {}
     virtual void Event_Resized() {}
     virtual void Event_EnableMenuItems() {}
+
+    // Hands what the window holds back to the program's data as its Close would, without touching the
+    // display: used when the process ends without the quit routine (the display went away).
+    virtual void HandBackData() {}
 
     // Runs the held-back part of construction (controls' and window's Open). Called by Application.
     void runOpen();

@@ -203,6 +203,10 @@ void WindowCalendar::Event_Open() {
 }
 
 void WindowCalendar::Event_Close() {
+    HandBackData();
+}
+
+void WindowCalendar::HandBackData() {
     app()->gCalWindowX = Left();
     app()->gCalWindowY = Top();
 }
