@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <memory>
 
 namespace {
@@ -35,6 +36,8 @@ int RunProgram(int& argc, char** argv, const std::function<void(App&)>& beforeLo
     platform::GuiApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Datrovix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DATROVIX_VERSION));
+    // Lets the desktop match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("datrovix"));
 
     FileTypes::InitFileTypes();
     int code = 0;
