@@ -26,6 +26,8 @@ public:
     static constexpr int kEntrySlots = 401;  // indices 0 to 400; at most 400 used
     static constexpr int kHolidaySlots = 36; // indices 0 to 35; 35 used
 
+    static constexpr const char* kPrefsFileName = "DatrovaPrefsDataFile";
+
     App();
     ~App() override;
 
@@ -69,6 +71,7 @@ public:
     void Event_Close() override;
     void Event_Open() override;
     void Event_EnableMenuItems() override;
+    void Event_ComeForward() override;
 
     // Menu commands.
     bool AblageDatenbank_Action();
@@ -89,6 +92,8 @@ public:
     // Data file.
     void ReadPreferencesFile();
     void WritePreferencesFile();
+    // Where the data file lies (it need not exist); empty without a preferences folder.
+    QString PreferencesFilePath() const;
     // The file's content without the file: the reader's part after the file is read, and the bytes the
     // writer puts in the file.
     void ReadPreferencesBytes(const QByteArray& bytes);

@@ -65,7 +65,7 @@ void App::Event_Open() {
     openYear_ = today.Year;
 
     gVersion = ShortVersion();
-    gPrefsFileName = QStringLiteral("DatrovaPrefsDataFile");
+    gPrefsFileName = QString::fromLatin1(kPrefsFileName);
     gCreator = QStringLiteral("_QK_");
     gLanguage = 2;
     gVorwarnzeit = 20;

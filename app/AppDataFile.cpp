@@ -54,6 +54,11 @@ QString App::gmGetPreferencesFolder() const {
     return platform::PreferencesFolder();
 }
 
+QString App::PreferencesFilePath() const {
+    const QString folder = gmGetPreferencesFolder();
+    return folder.isEmpty() ? QString() : filePath(folder, QString::fromLatin1(kPrefsFileName));
+}
+
 QString App::BoolToStr(bool value) const {
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }

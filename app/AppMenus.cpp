@@ -64,6 +64,10 @@ bool App::FileDatrova_Action() {
     return false;
 }
 
+void App::Event_ComeForward() {
+    FileDatrova_Action();
+}
+
 void App::InitMenubarSprachbezogen() {
     struct Texts {
         QString about, file, datrova, datenbank, quit, calendar, close, edit;

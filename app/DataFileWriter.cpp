@@ -38,7 +38,14 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
     if (failed_) {
         return false;
     }
-    if (WriteBytes(file_, bytes) != bytes.size()) {
+    // A short write is no failure by itself; the write of the rest says why the file takes no more (no
+    // space left, a file-size limit).
+    qint64 done = WriteBytes(file_, bytes);
+    while (done > 0 && done < bytes.size()) {
+        const qint64 more = WriteBytes(file_, bytes.sliced(done));
+        done = more > 0 ? done + more : more;
+    }
+    if (done != bytes.size()) {
         failed_ = true;
         error_ = file_.errorString();
         if (error_.isEmpty() || file_.error() == QFileDevice::NoError) {
@@ -56,7 +63,7 @@ bool DataFileWriter::Commit() {
     }
     // The writes above may only have filled a buffer; a full disk shows when it goes out. The commit
     // does not look at that error and would put the cut-short file in place of the old one.
-    if (!file_.flush()) {
+    if (!flushAll()) {
         failed_ = true;
         error_ = file_.errorString();
         file_.cancelWriting();
@@ -68,6 +75,20 @@ bool DataFileWriter::Commit() {
         return false;
     }
     return true;
+}
+
+bool DataFileWriter::flushAll() {
+    // As for writes: after a short write the next one gives the reason.
+    for (;;) {
+        const qint64 pending = file_.bytesToWrite();
+        if (file_.flush()) {
+            return true;
+        }
+        const qint64 left = file_.bytesToWrite();
+        if (left == 0 || left >= pending) {
+            return false;
+        }
+    }
 }
 
 QString DataFileWriter::ErrorString() const {

@@ -34,6 +34,8 @@ protected:
     virtual qint64 WriteBytes(QSaveFile& file, const QByteArray& bytes);
 
 private:
+    bool flushAll();
+
     QSaveFile file_;
     bool failed_ = false;
     QString error_;

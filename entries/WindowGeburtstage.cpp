@@ -82,6 +82,7 @@ void WindowGeburtstage::CreateControls() {
     ListBox1->SetTextSize(12);
     ListBox1->SetSelectionType(1);
     ListBox1->SetEnableDragReorder(true);
+    ListBox1->SetHeadingsSort(true);
     ListBox1->SetColumnsResizable(true);
     ListBox1->CellTextChange = [this](int row, int column) { ListBox1_CellTextChange(row, column); };
     ListBox1->events.Open = [this] { ListBox1_Open(); };
@@ -162,8 +163,6 @@ void WindowGeburtstage::Event_Open() {
     if (a == nullptr) {
         return;
     }
-    openedNames_.clear();
-    ambiguousNames_.clear();
     const int count = std::clamp(a->gNumberOfEntries, 0, App::kEntrySlots);
     for (int i = 0; i < count; ++i) {
         const DatasetGeburtstag* entry = a->gDaten[static_cast<std::size_t>(i)].get();
@@ -174,14 +173,9 @@ void WindowGeburtstage::Event_Open() {
         const int row = ListBox1->ListCount() - 1;
         ListBox1->SetCell(row, 1, QString::number(entry->Monat));
         ListBox1->SetCell(row, 2, QString::number(entry->Jahr));
-        const QString shown = platform::DecodeName(entry->Name);
-        ListBox1->SetCell(row, 3, shown);
+        // The row keeps the bytes the name came with: names that show alike may differ in them.
+        ListBox1->SetCell(row, 3, platform::DecodeName(entry->Name));
         ListBox1->SetCellTag(row, 3, entry->Name);
-        const auto known = openedNames_.constFind(shown);
-        if (known != openedNames_.constEnd() && known.value() != entry->Name) {
-            ambiguousNames_.insert(shown, true);
-        }
-        openedNames_.insert(shown, entry->Name);
         if (entry->JaehrlichWiederkehrend) {
             ListBox1->SetCell(row, 4, QStringLiteral("*"));
         }
@@ -217,7 +211,7 @@ void WindowGeburtstage::Event_Close() {
 
 QByteArray WindowGeburtstage::nameBytes(int row) const {
     const QString text = ListBox1->Cell(row, 3);
-    // A name the user left alone goes back as the very bytes it came with; anything else as UTF-8.
+    // A name the user left alone goes back as the very bytes its row came with; a typed one as UTF-8.
     const QVariant tag = ListBox1->CellTag(row, 3);
     if (tag.isValid()) {
         const QByteArray original = tag.toByteArray();
@@ -225,20 +219,28 @@ QByteArray WindowGeburtstage::nameBytes(int row) const {
             return original;
         }
     }
-    if (!ambiguousNames_.contains(text)) {
-        if (const auto known = openedNames_.constFind(text); known != openedNames_.constEnd()) {
-            return known.value();
-        }
-    }
     return text.toUtf8();
 }
 
+void WindowGeburtstage::HandBackData() {
+    if (ListBox1 != nullptr) {
+        ListBox1->CommitEditorText(); // the text still in a cell editor belongs to the list
+    }
+    copyRowsToGlobal();
+}
+
 void WindowGeburtstage::TransferDatasToGlobal() {
+    if (ListBox1 != nullptr) {
+        ListBox1->CommitEditing(); // the text still in a cell editor belongs to the list
+    }
+    copyRowsToGlobal();
+}
+
+void WindowGeburtstage::copyRowsToGlobal() {
     App* a = app();
     if (a == nullptr || ListBox1 == nullptr) {
         return;
     }
-    ListBox1->CommitEditing(); // text still in a cell editor belongs to the list
     int n = ListBox1->ListCount();
     if (a->gNumberOfMaxEntries < n) {
         n = a->gNumberOfMaxEntries;
@@ -445,8 +447,10 @@ void WindowGeburtstage::EraseSelectedEntriesFromListbox() {
 
 void WindowGeburtstage::TransferDatasToUndoText() {
     UndoText.clear();
+    undoNameBytes_.clear();
     const int columns = ListBox1->ColumnCount();
     for (int r = 0; r < ListBox1->ListCount(); ++r) {
+        undoNameBytes_.append(ListBox1->CellTag(r, 3));
         for (int c = 0; c <= columns - 2; ++c) {
             UndoText += ListBox1->Cell(r, c) + UndoColSep;
         }
@@ -463,6 +467,9 @@ void WindowGeburtstage::TransferUndoTextToDatas() {
         for (int f = 1; f <= ListBox1->ColumnCount(); ++f) {
             ListBox1->SetCell(ListBox1->LastIndex(), f - 1, platform::NthField(line, UndoColSep, f));
         }
+        if (k - 1 < undoNameBytes_.size()) {
+            ListBox1->SetCellTag(ListBox1->LastIndex(), 3, undoNameBytes_[k - 1]);
+        }
     }
 }
 
@@ -475,6 +482,7 @@ bool WindowGeburtstage::EditUndo_Action() {
     if (UndoAvailable) {
         TransferUndoTextToDatas();
         UndoText.clear();
+        undoNameBytes_.clear();
         UndoAvailable = false;
     }
     return false;

@@ -3,8 +3,9 @@
 #include "platform/Window.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 
@@ -35,6 +36,7 @@ public:
     void Event_EnableMenuItems() override;
     void Event_Resized() override;
     void Event_Close() override;
+    void HandBackData() override;
     void Event_Open() override;
     bool FileClose_Action();
     bool EditUndo_Action();
@@ -68,9 +70,8 @@ private:
     void makeButtonHead(int index, int left, int tabIndex);
     void makeCaptionHead(int index, int left, int width, const QString& text);
     QByteArray nameBytes(int row) const;
+    void copyRowsToGlobal();
 
-    // The bytes each name came with, by the text it shows as; names shown alike from different bytes
-    // are not in here (the cell's own tag tells them apart).
-    QHash<QString, QByteArray> openedNames_;
-    QHash<QString, bool> ambiguousNames_;
+    // The bytes of the names in the undo snapshot, row by row (the name cells' tags at the time).
+    QList<QVariant> undoNameBytes_;
 };

@@ -110,11 +110,11 @@ void WindowZahnarzttermin::CreateControls() {
     RadioButtonPM = radio("RadioButtonPM", 265, 50, "pm.");
     RadioButton24 = radio("RadioButton24", 320, 60, "24 h.");
 
-    // Screen readers name each field by its label.
-    StaticTextTag->setBuddy(EditFieldTag);
-    StaticTextMonat->setBuddy(EditFieldMonat);
-    StaticTextJahr->setBuddy(EditFieldJahr);
-    StaticTextUhrzeit->setBuddy(EditFieldStunde);
+    StaticTextTag->LabelFor(*EditFieldTag);
+    StaticTextMonat->LabelFor(*EditFieldMonat);
+    StaticTextJahr->LabelFor(*EditFieldJahr);
+    StaticTextUhrzeit->LabelFor(*EditFieldStunde);
+    StaticTextColon->AlignBaselineWith(*EditFieldMinute);
 }
 
 void WindowZahnarzttermin::AddMenuHandlers() {

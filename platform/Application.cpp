@@ -14,8 +14,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,12 +27,33 @@ namespace platform {
 namespace {
 
 Application* gCurrent = nullptr;
+// The application whose data is saved if the process ends without the quit routine.
+Application* gSavedAtExit = nullptr;
+// The signal socket pair lives as long as the process, and so do the handlers that write into it: a
+// descriptor closed under a handler could be reused by a file it would then write into.
 int gSignalFds[2] = {-1, -1};
 
 void onSignal(int) {
+    const int savedErrno = errno;
     const char byte = 1;
-    // Only async-signal-safe work here: wake the event loop.
+    // Only async-signal-safe work here: wake the event loop. The write end never blocks: a full pipe
+    // already holds a wake-up, and one is all the quit routine needs.
     [[maybe_unused]] const ssize_t written = ::write(gSignalFds[0], &byte, 1);
+    errno = savedErrno;
+}
+
+QList<QPointer<Window>> inQuitOrder(QList<QPointer<Window>> windows) {
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const QPointer<Window>& a, const QPointer<Window>& b) {
+                         return (a ? a->QuitOrder() : 0) < (b ? b->QuitOrder() : 0);
+                     });
+    return windows;
+}
+
+void drainSignalBytes() {
+    char bytes[256];
+    while (::read(gSignalFds[1], bytes, sizeof bytes) > 0) {
+    }
 }
 
 } // namespace
@@ -77,13 +100,10 @@ Application::~Application() {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeEventFilter(this);
     }
-    if (signalNotifier_ != nullptr) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-        delete signalNotifier_;
-        ::close(gSignalFds[0]);
-        ::close(gSignalFds[1]);
-        gSignalFds[0] = gSignalFds[1] = -1;
+    // The handlers stay: a signal from here to the end of the process changes nothing.
+    delete signalNotifier_;
+    if (gSavedAtExit == this) {
+        gSavedAtExit = nullptr;
     }
     if (gCurrent == this) {
         gCurrent = nullptr;
@@ -155,13 +175,7 @@ void Application::finishQuit() {
     if (quitDone_) {
         return;
     }
-    QList<QPointer<Window>> order = windows_;
-    std::stable_sort(order.begin(), order.end(), [](const QPointer<Window>& a, const QPointer<Window>& b) {
-        const int qa = a ? a->QuitOrder() : 0;
-        const int qb = b ? b->QuitOrder() : 0;
-        return qa < qb;
-    });
-    for (const QPointer<Window>& window : order) {
+    for (const QPointer<Window>& window : inQuitOrder(windows_)) {
         if (window && !window->IsClosed()) {
             try {
                 window->Close();
@@ -170,17 +184,68 @@ void Application::finishQuit() {
             }
         }
     }
+    raiseClose();
+    // Only a running loop is told to end: a request made without one would stay pending and end the
+    // next loop at once.
+    if (loopRunning_) {
+        QCoreApplication::exit(0);
+    }
+}
+
+void Application::raiseClose() {
+    if (closeRaised_) {
+        return;
+    }
+    closeRaised_ = true;
     try {
         Event_Close();
     } catch (...) {
         ReportUnhandledException("App.Close");
     }
     quitDone_ = true;
-    // Only a running loop is told to end: a request made without one would stay pending and end the
-    // next loop at once.
-    if (loopRunning_) {
-        QCoreApplication::exit(0);
+}
+
+void Application::ComeForward() {
+    if (quitting_) {
+        return;
     }
+    try {
+        Event_ComeForward();
+    } catch (...) {
+        ReportUnhandledException("coming forward");
+    }
+}
+
+void Application::SaveAtExit() {
+    // Registered from the loop's first turn: the statics Qt makes during the start-up and the first
+    // showing are made before the handler is registered, so they are destroyed after it runs.
+    QTimer::singleShot(0, this, [this] {
+        static const bool registered = std::atexit(&Application::saveAtProcessExit) == 0;
+        if (registered) {
+            gSavedAtExit = this;
+        }
+    });
+}
+
+void Application::saveAtProcessExit() {
+    Application* app = gSavedAtExit;
+    gSavedAtExit = nullptr;
+    if (app == nullptr || !app->opened_ || app->closeRaised_) {
+        return;
+    }
+    // The quit routine without the display: no window is made, closed or drawn; each open window hands
+    // its data back as its Close would, then the application raises Close.
+    app->quitting_ = true;
+    for (const QPointer<Window>& window : inQuitOrder(app->windows_)) {
+        if (window && !window->IsClosed()) {
+            try {
+                window->HandBackData();
+            } catch (...) {
+                ReportUnhandledException("Window.HandBackData");
+            }
+        }
+    }
+    app->raiseClose();
 }
 
 void Application::SetMenuBar(MenuBar* bar) {
@@ -399,26 +464,42 @@ void Application::windowClosedByUser() {
     });
 }
 
-void Application::InstallSignalHandlers() {
-    if (signalNotifier_ != nullptr) {
+void Application::IgnoreFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void Application::InstallProcessSignalHandlers() {
+    if (gSignalFds[0] >= 0) {
         return;
     }
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalFds) != 0) {
+    IgnoreFileSizeLimit();
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, gSignalFds) != 0) {
         std::perror("datrovix: socketpair");
+        gSignalFds[0] = gSignalFds[1] = -1;
         return;
     }
-    signalNotifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
-    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(gSignalFds[1], &byte, 1);
-        Quit();
-    });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void Application::InstallSignalHandlers() {
+    if (signalNotifier_ != nullptr) {
+        return;
+    }
+    InstallProcessSignalHandlers();
+    if (gSignalFds[1] < 0) {
+        return;
+    }
+    signalNotifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
+        drainSignalBytes();
+        Quit();
+    });
 }
 
 namespace {

@@ -55,6 +55,15 @@ public:
     bool IsQuitting() const { return quitting_; }
     bool HasQuit() const { return quitDone_; }
 
+    // Brings the program forward (started again, its tray icon clicked): raises ComeForward, which
+    // shows the main window, made anew when the user had closed it. Nothing while quitting.
+    void ComeForward();
+
+    // From the first turn of the event loop on, a process that ends without the quit routine (the
+    // display connection went away and Qt's X11 platform calls exit()) still hands the windows' data
+    // back and raises Close, without touching the display. Only the program's start-up arms this.
+    void SaveAtExit();
+
     // Menus.
     void SetMenuBar(MenuBar* bar);
     MenuBar* GetMenuBar() const { return menuBar_; }
@@ -82,18 +91,28 @@ public:
     void holdOpen(Window* window);
     void windowClosedByUser();
 
-    // SIGTERM and SIGINT go through the quit routine.
+    // SIGTERM, SIGINT and SIGHUP go through the quit routine (installs the process's handlers when
+    // not yet done).
     void InstallSignalHandlers();
+    // For the whole process: the handlers of SIGTERM, SIGINT and SIGHUP, which only wake the event loop
+    // (a signal that comes before an application listens is handled once it does), and SIGXFSZ ignored.
+    static void InstallProcessSignalHandlers();
+    // A write past a file-size limit fails (EFBIG) instead of ending the process; the first thing the
+    // program does, so that no write of the start-up can end it either.
+    static void IgnoreFileSizeLimit();
 
 protected:
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
+    virtual void Event_ComeForward() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finishQuit();
+    void raiseClose();
+    static void saveAtProcessExit();
     void autoEnable();
     bool runEditorCommand(const QString& name);
 
@@ -105,6 +124,7 @@ private:
     bool opening_ = false;
     bool quitting_ = false;
     bool quitDone_ = false;
+    bool closeRaised_ = false;
     bool loopRunning_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
     std::unique_ptr<DockTile> dockTile_;

@@ -81,6 +81,10 @@ public:
     // Raised once, after every control of the window exists.
     std::function<void()> Open;
 
+    // Where the baseline of the control's (first) line of text lies, from the control's top; -1 for a
+    // control that shows no line of text.
+    virtual int TextBaseline() const { return -1; }
+
 private:
     void moveTo(int x, int y) {
         if (self_->pos() != QPoint(x, y)) {

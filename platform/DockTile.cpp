@@ -1,9 +1,11 @@
 #include "platform/DockTile.h"
 
+#include "platform/Application.h"
 #include "platform/Headless.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <optional>
 
@@ -26,6 +28,13 @@ DockTile::DockTile() : tile_(std::make_shared<Picture>(blank(kSize), blank(kSize
 
 DockTile::~DockTile() = default;
 
+void DockTile::TrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    Application* app = Application::current();
+    if (app != nullptr && (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)) {
+        app->ComeForward();
+    }
+}
+
 void DockTile::StartFrom(const Picture* icon) {
     if (started_) {
         return;
@@ -47,6 +56,7 @@ void DockTile::UpdateNow() {
     if (tray_ == nullptr && TrayPossible()) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setToolTip(QApplication::applicationName());
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, &DockTile::TrayActivated);
     }
     if (tray_ != nullptr) {
         tray_->setIcon(icon);

@@ -4,10 +4,9 @@
 #include "platform/Picture.h"
 
 #include <QImage>
+#include <QSystemTrayIcon>
 #include <memory>
 #include <optional>
-
-class QSystemTrayIcon;
 
 namespace platform {
 
@@ -39,6 +38,8 @@ public:
     static bool TrayPossible();
     // Makes TrayPossible answer as given (none: as the platform says); for tests.
     static void SetTrayPossibleForTests(std::optional<bool> possible);
+    // A click on the tray icon, as on the dock tile, brings the program forward.
+    static void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
     const QImage& Image() const { return tile_->Image(); }
     // The tile at twice the size, drawn alongside; the window icon's large variant.

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace platform {
 
@@ -77,6 +79,23 @@ void EditField::SetAlignment(int alignment) {
     if (a != this->alignment()) {
         setAlignment(a);
     }
+}
+
+int EditField::TextBaseline() const {
+    // Where QLineEdit puts its line: centred (or at the top or bottom) in the style's contents rectangle.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    constexpr int kVerticalMargin = 1;
+    int top = r.y() + (r.height() - metrics.height() + 1) / 2;
+    if (alignment() & Qt::AlignTop) {
+        top = r.y() + kVerticalMargin;
+    } else if (alignment() & Qt::AlignBottom) {
+        top = r.y() + r.height() - metrics.height() - kVerticalMargin;
+    }
+    return top + metrics.ascent();
 }
 
 void EditField::keyPressEvent(QKeyEvent* event) {

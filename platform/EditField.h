@@ -35,6 +35,8 @@ public:
     // The text with every TAB, CR and LF replaced by a blank.
     static QString WithoutSeparators(QString text);
 
+    int TextBaseline() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "platform/Listbox.h"
 
 #include "platform/Graphics.h"
+#include "platform/TextContrast.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -263,8 +265,13 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = opt.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    const bool selected = (opt.state & QStyle::State_Selected) != 0;
     bool backgroundPainted = false;
-    if (list_->CellBackgroundPaint) {
+    QImage selectionBackground; // what the holder painted behind a selected row
+    if (list_->CellBackgroundPaint && selected) {
+        backgroundPainted = paintHolderBackground(opt, index, selectionBackground);
+        painter->drawImage(opt.rect.topLeft(), selectionBackground);
+    } else if (list_->CellBackgroundPaint) {
         painter->save();
         painter->setClipRect(opt.rect);
         painter->translate(opt.rect.topLeft());
@@ -295,23 +302,40 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setFont(opt.font);
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        bool highlighted = (opt.state & QStyle::State_Selected) != 0;
-        if (backgroundPainted && highlighted) {
-            // On a background of the holder's, light text only on the bar of a focused list.
-            highlighted = list_->listOrEditorHasFocus();
-        }
-        painter->setPen(opt.palette.color(group, highlighted ? QPalette::HighlightedText : QPalette::Text));
         const QFontMetrics metrics(opt.font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        const int alignment = model->columnAlignment(index.column());
+        const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
+                                         : alignment == 3 ? Qt::AlignRight
+                                                          : Qt::AlignLeft;
+        const int flags = horizontal | Qt::AlignVCenter | Qt::TextSingleLine;
+        QColor colour = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        if (backgroundPainted && selected) {
+            // The holder's selection fills differ with the focus; the text stays readable on each. The
+            // text's line, across the cell (a text centred by its ink may reach into the padding).
+            const QRect line = metrics.boundingRect(textRect, flags, shown);
+            colour = ReadableTextColour(selectionBackground,
+                                        QRect(0, line.top() - r.top(), r.width(), line.height()),
+                                        {colour, opt.palette.color(group, QPalette::Text)});
+        }
+        painter->setPen(colour);
         if (!drawTextByInk(painter, metrics, r, textRect, text)) {
-            const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
-            const int alignment = model->columnAlignment(index.column());
-            const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
-                                             : alignment == 3 ? Qt::AlignRight
-                                                              : Qt::AlignLeft;
-            painter->drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+            painter->drawText(textRect, flags, shown);
         }
     }
     painter->restore();
+}
+
+bool ListboxDelegate::paintHolderBackground(const QStyleOptionViewItem& opt, const QModelIndex& index,
+                                            QImage& image) const {
+    const qreal ratio = opt.widget != nullptr ? opt.widget->devicePixelRatioF() : 1.0;
+    image = QImage(opt.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    const QColor base = opt.palette.color(QPalette::Base);
+    image.fill(base);
+    QPainter painter(&image);
+    Graphics g(&painter, opt.rect.width(), opt.rect.height(), base);
+    return list_->CellBackgroundPaint(g, index.row(), index.column());
 }
 
 QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -586,6 +610,7 @@ void Listbox::SetBorder(bool on) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* event) {
+    dragFinished_ = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && CellClick) {
         const QRect cellRect = visualRect(index);
@@ -596,6 +621,16 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
         }
     }
     QTreeView::mousePressEvent(event);
+}
+
+void Listbox::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(dragFinished_, false)) {
+        // Qt hands the view the release that ended a drag; taken as the end of a click, it would
+        // select anew and the rows just moved would lose their selection.
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -772,6 +807,13 @@ bool ListboxDelegate::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
             }
+            if (const int key = static_cast<QKeyEvent*>(event)->key();
+                key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                // Qt would carry the editor into the next or previous row and select that row; a Tab
+                // that nobody used ends the editing instead, and the selection stays as it is.
+                list_->CommitEditing();
+                return true;
+            }
             break;
         case QEvent::FocusIn:
             list_->editorFocusChanged(true, cell);
@@ -894,8 +936,15 @@ bool Listbox::IsEditing() const {
     return state() == QAbstractItemView::EditingState && editor_ != nullptr;
 }
 
-void Listbox::CommitEditing() {
+void Listbox::CommitEditorText() {
     if (QWidget* editor = editor_.data()) {
+        commitData(editor);
+    }
+}
+
+void Listbox::CommitEditing() {
+    // An editor that Qt closed already (Return, Escape) may wait for its deletion; it is no longer ours.
+    if (QWidget* editor = editor_.data(); editor != nullptr && IsEditing()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         editor_ = nullptr;
@@ -927,7 +976,13 @@ bool Listbox::listOrEditorHasFocus() const {
 }
 
 void Listbox::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrentRow = currentIndex().isValid();
     QTreeView::focusInEvent(event);
+    if (!hadCurrentRow) {
+        // Qt makes the first row current when the list takes the focus, and the style then frames
+        // and tints it as if it were chosen. A row becomes current only when the user moves to it.
+        selectionModel()->clearCurrentIndex();
+    }
     if (GotFocus) {
         GotFocus();
     }
@@ -1039,6 +1094,7 @@ void Listbox::startDrag(Qt::DropActions supportedActions) {
     drag->setMimeData(model_->mimeData(rows));
     // Whatever the drop reports, the source rows are never removed here: the drop moved them.
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    dragFinished_ = true;
 }
 
 int Listbox::compareRows(int row1, int row2, int column) {
@@ -1093,6 +1149,11 @@ void Listbox::SortByColumn(int column, Qt::SortOrder order) {
     sortOrder_ = order;
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, order);
+}
+
+void Listbox::SetHeadingsSort(bool sort) {
+    headingsSort_ = sort;
+    header()->setSectionsClickable(sort);
 }
 
 void Listbox::HeaderPressed(int column) {

@@ -124,6 +124,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lets the holder paint the cell's background into an image of the cell; true when it did.
+    bool paintHolderBackground(const QStyleOptionViewItem& opt, const QModelIndex& index,
+                               QImage& image) const;
+
     class Listbox* list_;
 };
 
@@ -225,6 +229,9 @@ public:
     bool IsEditing() const;
     // Puts the text of an open cell editor into its cell and closes the editor.
     void CommitEditing();
+    // Puts the text of an open cell editor into its cell and leaves the editor as it is (nothing is
+    // drawn or closed).
+    void CommitEditorText();
     // The text a cell takes from the user: TAB, CR and LF would split the rows when they are written
     // out as lines of fields, so each becomes a blank.
     static QString CleanCellText(QString text);
@@ -236,9 +243,12 @@ public:
     // (ListCount: at the end). What a drop of the selected rows does.
     void MoveRows(std::vector<int> rows, int before);
 
-    // --- Sorting. A click on a heading sorts by that column; a second click on it sorts descending.
+    // --- Sorting. When the headings sort (off by default), a click on a heading sorts by that column
+    // and a second click on it reverses the order; the heading shows the sort indicator.
     // -1: no column chosen. The sort asks CompareRows for every pair; where it answers false the
     // cells are compared as text, ignoring case. The sort is a merge sort and never re-runs by itself.
+    bool HeadingsSort() const { return headingsSort_; }
+    void SetHeadingsSort(bool sort);
     int SortedColumn() const { return sortColumn_; }
     Qt::SortOrder SortDirection() const { return sortOrder_; }
     void SortByColumn(int column, Qt::SortOrder order);
@@ -268,6 +278,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -288,6 +299,8 @@ private:
     int selectionType_ = 0;
     std::vector<int> columnTypes_;
     bool dragReorder_ = false;
+    bool dragFinished_ = false;
+    bool headingsSort_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QPointer<QWidget> editor_;

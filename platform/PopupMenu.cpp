@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 namespace platform {
@@ -85,6 +87,16 @@ void PopupMenu::SetTextSize(int size) {
         textSize_ = size;
         applyFont();
     }
+}
+
+int PopupMenu::TextBaseline() const {
+    // The style writes the selected row vertically centred in the box's text field.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QFontMetrics metrics = fontMetrics();
+    return field.y() + (field.height() - metrics.height()) / 2 + metrics.ascent();
 }
 
 void PopupMenu::applyFont() {

@@ -37,6 +37,8 @@ public:
 
     std::function<void()> Change;
 
+    int TextBaseline() const override;
+
 protected:
     // A closed popup ignores the wheel, so that scrolling past it changes no setting; the wheel goes on
     // to the parent. The keyboard still chooses on a focused popup.

@@ -1,6 +1,7 @@
 #include "platform/StaticText.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace platform {
 
@@ -88,6 +89,21 @@ void StaticText::SetMultiline(bool multiline) {
         multiline_ = multiline;
         setWordWrap(multiline);
     }
+}
+
+int StaticText::TextBaseline() const {
+    return contentsRect().y() + fontMetrics().ascent(); // the text sits at the top of the box
+}
+
+void StaticText::AlignBaselineWith(const Control& control) {
+    const int baseline = control.TextBaseline();
+    if (baseline < 0) {
+        return;
+    }
+    const int wanted = control.widget()->y() + baseline - y();
+    const int room = std::max(0, height() - fontMetrics().height());
+    const int shift = std::clamp(wanted - fontMetrics().ascent(), 0, room);
+    setContentsMargins(0, shift, 0, 0);
 }
 
 void StaticText::applyFont() {

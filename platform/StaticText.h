@@ -34,6 +34,17 @@ public:
     bool Multiline() const { return multiline_; }
     void SetMultiline(bool multiline);
 
+    int TextBaseline() const override;
+    // Moves the text down within the label's box, as far as the box allows, so that its (first)
+    // baseline lines up with the text of the control beside it.
+    void AlignBaselineWith(const Control& control);
+    // The label of the control beside it: screen readers name the control by the label's text, and the
+    // texts line up.
+    void LabelFor(Control& control) {
+        setBuddy(control.widget());
+        AlignBaselineWith(control);
+    }
+
 private:
     void applyFont();
 

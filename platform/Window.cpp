@@ -2,12 +2,18 @@
 
 #include "platform/Headless.h"
 #include "platform/Menu.h"
+#include "platform/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <cstdint>
 
@@ -133,6 +139,9 @@ void Window::Show() {
     if (closed_) {
         return;
     }
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     if (!HeadlessPlatform()) {
         raise();
@@ -140,6 +149,53 @@ void Window::Show() {
     activateWindow();
     if (Application* app = Application::current()) {
         app->bringToFront(this);
+    }
+}
+
+void Window::KeepOnScreen() {
+    const QMargins margins = frameMarginsOrEstimate();
+    const QRect frame = geometry().marginsAdded(margins);
+    QScreen* screen = ScreenOf(frame, QGuiApplication::screens());
+    if (screen == nullptr) {
+        return;
+    }
+    Qt::Orientations shrinkable;
+    if (ShrinksToFitScreen()) {
+        shrinkable.setFlag(Qt::Horizontal, minimumWidth() < maximumWidth());
+        shrinkable.setFlag(Qt::Vertical, minimumHeight() < maximumHeight());
+    }
+    const QSize minimum = minimumSize().grownBy(margins);
+    const QRect fitted = FitIntoArea(frame, screen->availableGeometry(), minimum, shrinkable);
+    if (fitted == frame) {
+        return;
+    }
+    const QRect content = fitted.marginsRemoved(margins);
+    // A window nobody has placed is left to the window manager, which places it on the screen.
+    if (testAttribute(Qt::WA_Moved)) {
+        setGeometry(content);
+    } else {
+        resize(content.size());
+    }
+}
+
+QMargins Window::frameMarginsOrEstimate() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (!known.isNull()) {
+        return known;
+    }
+    // Not framed yet: the style's idea of a title bar and a window border.
+    const int border = std::max(1, style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this));
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return {border, title, border, border};
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        KeepOnScreen();
     }
 }
 
@@ -280,6 +336,11 @@ void Window::ShowModal() {
     if (closed_) {
         return;
     }
+    Window* opener = nullptr;
+    if (Application* app = Application::current()) {
+        opener = app->FrontWindow();
+    }
+    becomeDialogOf(opener != this && opener != nullptr && opener->isVisible() ? opener : nullptr);
     setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
@@ -289,6 +350,22 @@ void Window::ShowModal() {
     if (self) {
         self->modalLoop_ = nullptr;
     }
+}
+
+void Window::becomeDialogOf(Window* opener) {
+    // A dialog, not a window of its own: no taskbar entry, and the window manager keeps it over its
+    // opener.
+    if (windowType() != Qt::Dialog) {
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
+    if (opener == nullptr) {
+        return;
+    }
+    create();
+    windowHandle()->setTransientParent(opener->windowHandle());
+    QRect content = geometry();
+    content.moveCenter(opener->geometry().center());
+    setGeometry(content);
 }
 
 void Window::Close() {

@@ -52,8 +52,11 @@ public:
         return window;
     }
 
-    // Framework members.
+    // Framework members. Show brings the window forward: shown, de-minimised (a maximised window stays
+    // maximised), raised and activated.
     void Show();
+    // Shows the window as a dialog of the front window (transient for it, centred over it) and
+    // returns when it closes.
     void ShowModal();
     void Close();
     bool Visible() const { return isVisible(); }
@@ -69,6 +72,10 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetMinimumContentSize(int width, int height);
+    // Moves the window into the available area of its screen, title bar reachable; a window that may
+    // change its size shrinks where it cannot fit. Run wherever a stored place or size is applied, and
+    // when the window is shown.
+    void KeepOnScreen();
     int MinWidth() const { return minWidth_; }
     int MinHeight() const { return minHeight_; }
 
@@ -120,6 +127,10 @@ public:
     virtual void Event_Resized() {}
     virtual void Event_EnableMenuItems() {}
 
+    // Hands what the window holds back to the program's data as its Close would, without touching the
+    // display: used when the process ends without the quit routine (the display went away).
+    virtual void HandBackData() {}
+
     // Runs the held-back part of construction (controls' and window's Open). Called by Application.
     void runOpen();
 
@@ -129,6 +140,8 @@ protected:
     virtual void AddMenuHandlers() {}
 
     void ApplyLayout(const WindowLayout& layout);
+    // Whether KeepOnScreen may make the window smaller. A window whose size its contents decide says no.
+    virtual bool ShrinksToFitScreen() const { return true; }
     // Height of menu bar and toolbars above the content area.
     int chromeTop() const;
     // Gives the window the outer height that keeps its content area this high.
@@ -138,12 +151,16 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     template <class> friend class SingleWindow;
     void construct();
     void runClose();
     void keepContentHeight(int contentHeight, int topBefore);
+    // The frame's margins, known once the window manager has framed the window, estimated before.
+    QMargins frameMarginsOrEstimate() const;
+    void becomeDialogOf(Window* opener);
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;

@@ -186,6 +186,11 @@ void WindowPreferences::CreateControls() {
     PopupMenuFontSize->SetListIndex(-1);
     PopupMenuFontSize->Open = [this] { PopupMenuFontSize_Open(); };
     PopupMenuFontSize->Change = [this] { PopupMenuFontSize_Change(); };
+
+    StaticText1->LabelFor(*PopupMenu1);
+    StaticText2->LabelFor(*PopupMenu2);
+    StaticText3->LabelFor(*PopupMenu3);
+    StaticTextFontSize->LabelFor(*PopupMenuFontSize);
 }
 
 void WindowPreferences::AddMenuHandlers() {

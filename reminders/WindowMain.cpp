@@ -350,8 +350,11 @@ void WindowMain::ApplyStoredGeometry() {
     SetTop(top);
     SetWidth(width);
     SetHeight(height);
+    KeepOnScreen();
     applyingGeometry_ = false;
     LayOutLists();
+    // What is stored is where the window is shown.
+    ReportNewWindowSizeToGlobal();
 }
 
 // ---------------------------------------------------------------------------------------------------

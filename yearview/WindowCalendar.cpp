@@ -203,6 +203,10 @@ void WindowCalendar::Event_Open() {
 }
 
 void WindowCalendar::Event_Close() {
+    HandBackData();
+}
+
+void WindowCalendar::HandBackData() {
     app()->gCalWindowX = Left();
     app()->gCalWindowY = Top();
 }
@@ -242,6 +246,7 @@ void WindowCalendar::SetupMonthHeadlines() {
     }
     SetHeight(geo.WindowHeight());
     Separator1->SetHeight(Height() - 32);
+    KeepOnScreen();
 }
 
 void WindowCalendar::DisclosureTriangle1_Action() {

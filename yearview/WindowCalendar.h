@@ -87,6 +87,9 @@ protected:
     void AddMenuHandlers() override;
     void Event_Open() override;
     void Event_Close() override;
+    void HandBackData() override;
+    // The grid and its panel decide the size; a smaller window would cut months off.
+    bool ShrinksToFitScreen() const override { return false; }
 
 private:
     CalDayLabel* takeCalDay(int index);

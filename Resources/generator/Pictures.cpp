@@ -329,11 +329,11 @@ QImage selectionBar(double scale) {
     QPainter p(&image);
     p.scale(scale, scale);
     QLinearGradient g(0, 0, 0, 16);
-    g.setColorAt(0, QColor(0x6C, 0x8C, 0xF8));
-    g.setColorAt(0.5, QColor(0x3A, 0x62, 0xF5));
+    // Dark enough throughout for white text at a contrast of 4.5 or more; it ends in the list's filler.
+    g.setColorAt(0, QColor(0x4A, 0x6A, 0xF0));
+    g.setColorAt(0.5, QColor(0x2F, 0x55, 0xF2));
     g.setColorAt(1, QColor(0x1A, 0x43, 0xF3));
     p.fillRect(QRect(0, 0, kWidth, 16), g);
-    p.fillRect(QRect(0, 0, kWidth, 1), QColor(0x8C, 0xA6, 0xFA));
     return image;
 }
 

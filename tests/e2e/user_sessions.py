@@ -14,10 +14,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from x11session import (DENTIST_DIALOG, ENTRIES_WINDOW, FILE_NAME, SKIP, Failure, Program, Replacements,
-                        XServer, check_well_formed, entry_lines, missing_tools, read)
+from x11session import (DENTIST_DIALOG, ENTRIES_WINDOW, FILE_NAME, Program, Replacements, Skip,
+                        check_well_formed, entry_lines, read, run_case)
 
 BIRTHDAY = ("14", "3", "1990", "Erika Muster")
 BIRTHDAY_LINE = b"14\t3\t1990\tErika Muster\t*"
@@ -313,10 +312,6 @@ def case_full_folder(server, program, work, start_file):
     return unwritable_folder(server, program, work, start_file, "full-folder")
 
 
-class Skip(Exception):
-    pass
-
-
 CASES = {
     "restart": case_restart,
     "sigterm-entries-open": case_sigterm_entries_open,
@@ -327,36 +322,10 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in CASES:
-        print(__doc__)
-        return 2
-    program, case, start_file = sys.argv[1:]
-    extra = [start_file] if case in ("read-only-folder", "full-folder") else []
-    missing = missing_tools()
-    if missing:
-        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="datrovix-e2e-")
-    server = XServer()
-    try:
-        failures = CASES[case](server, program, work, *extra)
-    except Skip as skip:
-        print(f"SKIPPED: {skip}")
-        return SKIP
-    except Failure as failure:
-        failures = [str(failure)]
-    finally:
-        server.close()
-        # Mounts of this test's namespace go with it; unmount first so that the folder can be removed.
-        subprocess.run(["umount", "-R", os.path.join(work, case, "config")], capture_output=True)
-        shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print(f"{case}: passed")
-    return 1 if failures else 0
+def unmount(work, case):
+    # Mounts of this test's namespace go with it; unmount first so that the folder can be removed.
+    subprocess.run(["umount", "-R", os.path.join(work, case, "config")], capture_output=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(__doc__, CASES, ("read-only-folder", "full-folder"), unmount))

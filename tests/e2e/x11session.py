@@ -14,6 +14,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -29,6 +30,10 @@ DENTIST_DIALOG = "^Neuer Zahnarzttermin$"
 
 class Failure(Exception):
     pass
+
+
+class Skip(Exception):
+    """The case cannot run on this machine; says why."""
 
 
 def missing_tools():
@@ -377,3 +382,38 @@ def check_well_formed(data):
                 fields[4] not in (b"*", b"z", b"m", b""):
             problems.append(f"malformed entry line {line!r}")
     return problems
+
+
+def run_case(doc, cases, file_cases=(), cleanup=None):
+    """The command line of a script of cases: <datrovix executable> <case> <data file to start from>. Runs
+    the case on a fresh X server in a fresh folder (the cases in file_cases also get the data file);
+    `cleanup(work, case)` runs before the folder is removed. Returns the exit code: 0 passed, 1 failed,
+    SKIP skipped."""
+    if len(sys.argv) != 4 or sys.argv[2] not in cases:
+        print(doc)
+        return 2
+    program, case, start_file = sys.argv[1:]
+    extra = [start_file] if case in file_cases else []
+    missing = missing_tools()
+    if missing:
+        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="datrovix-e2e-")
+    server = XServer()
+    try:
+        failures = cases[case](server, program, work, *extra)
+    except Skip as skip:
+        print(f"SKIPPED: {skip}")
+        return SKIP
+    except Failure as failure:
+        failures = [str(failure)]
+    finally:
+        server.close()
+        if cleanup is not None:
+            cleanup(work, case)
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in failures:
+        print("FAIL: " + failure)
+    if not failures:
+        print(f"{case}: passed")
+    return 1 if failures else 0

@@ -8,12 +8,15 @@
 #include "platform/StaticText.h"
 #include "platform/System.h"
 #include "platform/ToolbarItem.h"
+#include "support/TextInk.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -332,4 +335,73 @@ TEST_F(DentistDialog, QuittingWithTheDialogOpenSavesTheRowsOnce) {
     QFile::remove(path);
     harness.quit();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The dialog belongs to the entries window: the window manager is told it is transient for that window
+// (which also keeps it off the taskbar, as a dialog), and it comes up centred over it.
+TEST_F(DentistDialog, OpensAsADialogCentredOverTheEntriesWindow) {
+    WindowGeburtstage* w = openEntries(a);
+    ASSERT_NE(w, nullptr);
+    const QPoint places[] = {{40, 60}, {260, 180}};
+    for (const QPoint& place : places) {
+        SCOPED_TRACE(::testing::Message() << place.x() << "," << place.y());
+        w->Show();
+        w->move(place);
+        QApplication::processEvents();
+        bool inspected = false;
+        QTimer::singleShot(0, [&] {
+            WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+            ASSERT_NE(d, nullptr);
+            inspected = true;
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->windowType(), Qt::Dialog);
+            ASSERT_NE(d->windowHandle(), nullptr);
+            EXPECT_EQ(d->windowHandle()->transientParent(), w->windowHandle());
+            const QPoint offset = d->frameGeometry().center() - w->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+            QTest::mouseClick(d->PushButtonCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+        testsupport::AppHarness::flushDeletes();
+        EXPECT_TRUE(inspected);
+        EXPECT_EQ(WindowZahnarzttermin::existing(), nullptr);
+    }
+    closeWindow(w);
+}
+
+// Each label's text stands on the same line as the text in the field beside it.
+TEST_F(DentistDialog, LabelsLineUpWithTheirFields) {
+    WindowGeburtstage* w = openEntries(a);
+    ASSERT_NE(w, nullptr);
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+        ASSERT_NE(d, nullptr);
+        inspected = true;
+        d->PushButtonCancel->setFocus(); // no text cursor in the fields
+        const std::pair<platform::StaticText*, platform::EditField*> pairs[] = {
+            {d->StaticTextTag, d->EditFieldTag},
+            {d->StaticTextMonat, d->EditFieldMonat},
+            {d->StaticTextJahr, d->EditFieldJahr},
+            {d->StaticTextUhrzeit, d->EditFieldStunde},
+            {d->StaticTextColon, d->EditFieldMinute}};
+        for (const auto& [label, field] : pairs) {
+            SCOPED_TRACE(label->Name.toStdString());
+            const QString fieldText = field->Text();
+            const int labelLine = testsupport::LabelInkBottom(d->Content(), label);
+            const int fieldLine =
+                testsupport::InkBottom(d->Content(), field->geometry(), [field](bool shown) {
+                    field->SetText(shown ? QStringLiteral("H") : QString());
+                });
+            field->SetText(fieldText);
+            ASSERT_GE(labelLine, 0);
+            ASSERT_GE(fieldLine, 0);
+            EXPECT_LE(std::abs(labelLine - fieldLine), 1) << "label " << labelLine << ", field " << fieldLine;
+            EXPECT_TRUE(label->rect().contains(label->contentsRect())) << "the text stays in the label's box";
+        }
+        QTest::mouseClick(d->PushButtonCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+    EXPECT_TRUE(inspected);
+    closeWindow(w);
 }

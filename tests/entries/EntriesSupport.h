@@ -5,10 +5,23 @@
 #include "entries/WindowGeburtstage.h"
 #include "support/AppHarness.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QHeaderView>
+#include <QProcess>
 #include <QString>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace entriestest {
 
@@ -60,6 +73,89 @@ inline QList<QStringList> rows(const ListBoxExt* list) {
         all << row(list, r);
     }
     return all;
+}
+
+inline QStringList column(const platform::Listbox* list, int c) {
+    QStringList cells;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        cells << list->Cell(r, c);
+    }
+    return cells;
+}
+
+// Clicks a heading of the list where the user sees it.
+inline void clickHeading(platform::Listbox* list, int column) {
+    QHeaderView* header = list->header();
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+}
+
+// The middle of a cell, in the coordinates of the list's viewport.
+inline QPoint cellCentre(const platform::Listbox* list, int row, int column) {
+    return list->visualRect(list->listModel()->index(row, column)).center();
+}
+
+inline void clickCell(platform::Listbox* list, int row, int column, Qt::KeyboardModifiers keys = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, cellCentre(list, row, column));
+}
+
+// A double click as the list receives it: a click, then the double click's own event.
+inline void doubleClickCell(platform::Listbox* list, int row, int column) {
+    clickCell(list, row, column);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cellCentre(list, row, column));
+}
+
+// The offscreen platform of the suites has no drag and drop: QDrag::exec returns at once. A test that
+// drags checks this first and, where it cannot drag, runs itself again in a child process on the
+// minimal platform, whose drag follows the mouse in its own event loop as a desktop's does.
+inline bool canDragHere() {
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+inline void runInProcessThatCanDrag() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+// Drags with the mouse: presses at `from`, moves past the drag distance so that the list starts its
+// drag, and, once the drag runs its own event loop, moves to `to` and releases there. True when the
+// drag ran and the mouse was released inside it.
+inline bool dragWithMouse(platform::Listbox* list, QPoint from, QPoint to) {
+    QWidget* viewport = list->viewport();
+    testsupport::AppHarness::flushDeletes(); // no finished drag is left among the list's children
+    const int outerLoop = QThread::currentThread()->loopLevel();
+    bool released = false;
+    QTimer finish;
+    finish.setInterval(0);
+    QObject::connect(&finish, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() <= outerLoop || list->findChild<QDrag*>() == nullptr) {
+            return; // the drag has not started yet
+        }
+        finish.stop();
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        released = true;
+    });
+    finish.start();
+    const QPoint step(0, QApplication::startDragDistance() + 1);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, from + step);
+    QTest::mouseMove(viewport, from + 2 * step);
+    finish.stop();
+    return released;
 }
 
 } // namespace entriestest

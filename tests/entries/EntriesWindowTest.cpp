@@ -6,6 +6,7 @@
 #include "platform/StaticText.h"
 #include "platform/System.h"
 #include "platform/ToolbarItem.h"
+#include "support/ListRows.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -93,6 +94,30 @@ TEST_F(EntriesWindow, EditedNamesGoBackAsUtf8AndOddMarkersAsNoFlag) {
     EXPECT_EQ(a.gDaten[1]->Jahr, 0);
 }
 
+namespace {
+
+std::vector<QRgb> rightEdge(ListBoxExt* list, int row) {
+    return testsupport::RightEdgeColours(list, row, 3);
+}
+
+} // namespace
+
+TEST_F(EntriesWindow, NoRowLooksCurrentUntilTheUserMovesIntoTheList) {
+    setEntries(a, {{1, 1, 2000, "a", '*'}, {2, 2, 2000, "b", '*'}, {3, 3, 2000, "c", '*'}});
+    WindowGeburtstage* w = openEntries(a);
+    ListBoxExt* list = w->ListBox1;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_FALSE(list->currentIndex().isValid());
+    EXPECT_EQ(list->SelCount(), 0);
+    // Rows 0 and 2 share their background colour; a focus frame or a tint would set row 0 apart.
+    EXPECT_EQ(rightEdge(list, 0), rightEdge(list, 2));
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_NE(rightEdge(list, 0), rightEdge(list, 2));
+}
+
 TEST_F(EntriesWindow, HandBackLimitsAndCounts) {
     struct Case {
         const char* what;
@@ -131,16 +156,77 @@ TEST_F(EntriesWindow, HandBackLimitsAndCounts) {
 }
 
 TEST_F(EntriesWindow, SortedAndDraggedOrderIsHandedBack) {
+    if (!canDragHere()) {
+        runInProcessThatCanDrag();
+        return;
+    }
     setEntries(a, {{10, 1, 2000, "b", '*'}, {9, 1, 2000, "c", '*'}, {0x1f, 1, 2000, "a", '*'}});
     WindowGeburtstage* w = openEntries(a);
-    w->ListBox1->header()->sectionClicked(0); // sort the day column: 9, 10, 31
-    EXPECT_EQ(w->ListBox1->Cell(0, 3), "c");
-    w->ListBox1->MoveRows({2}, 0); // drag the last row to the top
-    EXPECT_EQ(w->ListBox1->ListCount(), 3);
+    ListBoxExt* list = w->ListBox1;
+    clickHeading(list, 0); // the day column: 9, 10, 31
+    EXPECT_EQ(column(list, 3), QStringList({"c", "b", "a"}));
+    clickCell(list, 2, 4);
+    ASSERT_TRUE(dragWithMouse(list, cellCentre(list, 2, 4),
+                              list->visualRect(list->listModel()->index(0, 4)).topLeft() + QPoint(2, 1)));
+    EXPECT_EQ(column(list, 3), QStringList({"a", "c", "b"}));
     closeWindow(w);
     EXPECT_EQ(a.gDaten[0]->Name, "a");
     EXPECT_EQ(a.gDaten[1]->Name, "c");
     EXPECT_EQ(a.gDaten[2]->Name, "b");
+}
+
+TEST_F(EntriesWindow, NamesThatLookAlikeKeepTheirOwnBytesThroughEveryCommand) {
+    if (!canDragHere()) {
+        runInProcessThatCanDrag();
+        return;
+    }
+    // Two names that show alike, one in Latin-1, one in UTF-8; each row must keep its own bytes.
+    setEntries(a, {{1, 1, 1990, kLatin1Name, '*'}, {2, 2, 1991, kUtf8Name, '*'}, {3, 3, 1992, "Oma", '*'}});
+    WindowGeburtstage* w = openEntries(a);
+    ListBoxExt* list = w->ListBox1;
+    ASSERT_EQ(list->Cell(0, 3), list->Cell(1, 3));
+
+    clickHeading(list, 0);
+    clickHeading(list, 0); // descending: 3, 2, 1
+    EXPECT_EQ(column(list, 0), QStringList({"3", "2", "1"}));
+    clickCell(list, 2, 4); // drag the Latin-1 row to the top
+    ASSERT_TRUE(dragWithMouse(list, cellCentre(list, 2, 4),
+                              list->visualRect(list->listModel()->index(0, 4)).topLeft() + QPoint(2, 1)));
+    EXPECT_EQ(column(list, 0), QStringList({"1", "3", "2"}));
+    clickCell(list, 1, 4); // delete "Oma", then take the deletion back
+    w->ToolbarItem1[3]->click();
+    EXPECT_EQ(column(list, 0), QStringList({"1", "2"}));
+    a.HandleMenuCommand(QStringLiteral("EditUndo"));
+    EXPECT_EQ(column(list, 0), QStringList({"1", "3", "2"}));
+    closeWindow(w);
+
+    ASSERT_EQ(a.gNumberOfEntries, 3);
+    EXPECT_EQ(a.gDaten[0]->Tag, 1);
+    EXPECT_EQ(a.gDaten[0]->Name, kLatin1Name);
+    EXPECT_EQ(a.gDaten[1]->Name, QByteArray("Oma"));
+    EXPECT_EQ(a.gDaten[2]->Tag, 2);
+    EXPECT_EQ(a.gDaten[2]->Name, kUtf8Name);
+}
+
+TEST_F(EntriesWindow, ATypedNameIsUtf8EvenWhenAnOpenedNameLooksTheSame) {
+    setEntries(a, {{1, 1, 1990, kLatin1Name, '*'}});
+    WindowGeburtstage* w = openEntries(a);
+    ListBoxExt* list = w->ListBox1;
+    w->ToolbarItem1[0]->click(); // a new birthday row, selected
+    ASSERT_EQ(list->ListCount(), 2);
+    doubleClickCell(list, 1, 3);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("M"));
+    QTest::sendKeyEvent(QTest::Press, editor, Qt::Key_Udiaeresis, QString::fromUtf8("\xC3\xBC"), {});
+    QTest::keyClicks(editor, QStringLiteral("ller"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->Cell(1, 3), list->Cell(0, 3));
+    closeWindow(w);
+    ASSERT_EQ(a.gNumberOfEntries, 2);
+    EXPECT_EQ(a.gDaten[0]->Name, kLatin1Name);
+    EXPECT_EQ(a.gDaten[1]->Name, kUtf8Name);
 }
 
 TEST_F(EntriesWindow, ACellEditedWithTheKeyboardReachesTheEntries) {

@@ -72,18 +72,35 @@ TEST_F(ListBoxExtTest, CompareRowsByValue) {
 
 TEST_F(ListBoxExtTest, HeadingClicksSortAscendingThenDescending) {
     fillColumn({"10", "9", "ACH", "100", "abc", "Zeta", "0x1f"});
-    list->header()->sectionClicked(0);
+    QHeaderView* header = list->header();
+    EXPECT_FALSE(header->isSortIndicatorShown()); // no column is sorted when the window opens
+    clickHeading(list, 0);
     EXPECT_EQ(list->ListCount(), 7);
     const QStringList ascending = column(0);
     EXPECT_LT(ascending.indexOf("9"), ascending.indexOf("10"));
+    EXPECT_LT(ascending.indexOf("10"), ascending.indexOf("0x1f"));
     EXPECT_LT(ascending.indexOf("100"), ascending.indexOf("ACH"));
-    list->header()->sectionClicked(0);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    clickHeading(list, 0);
     const QStringList descending = column(0);
     EXPECT_LT(descending.indexOf("ACH"), descending.indexOf("100"));
+    EXPECT_LT(descending.indexOf("0x1f"), descending.indexOf("10"));
     EXPECT_LT(descending.indexOf("10"), descending.indexOf("9"));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Another heading starts ascending again; the rows keep their cells together.
+    clickHeading(list, 3);
+    EXPECT_EQ(column(3), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(column(0), QStringList({"10", "9", "ACH", "100", "abc", "Zeta", "0x1f"}));
+    EXPECT_EQ(header->sortIndicatorSection(), 3);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
     // A cell set later does not sort the list again.
-    list->SetCell(0, 0, QStringLiteral("0"));
-    EXPECT_EQ(list->Cell(0, 0), "0");
+    list->SetCell(0, 3, QStringLiteral("9"));
+    EXPECT_EQ(list->Cell(0, 3), "9");
 }
 
 TEST_F(ListBoxExtTest, SortSurvivesAComparisonThatIsNoOrder) {
@@ -100,7 +117,8 @@ TEST_F(ListBoxExtTest, SortSurvivesAComparisonThatIsNoOrder) {
           << "FFFFFFFFFFFFh";
     fillColumn(texts);
     for (int click = 0; click < 4; ++click) {
-        list->header()->sectionClicked(0);
+        clickHeading(list, 0);
+        EXPECT_EQ(list->SortedColumn(), 0);
         ASSERT_EQ(list->ListCount(), texts.size());
         QStringList sorted = column(0);
         QStringList original = texts;
@@ -137,6 +155,55 @@ TEST_F(ListBoxExtTest, TabMovesTheEditorWithinTheRow) {
     EXPECT_EQ(list->currentIndex().column(), 1);
     EXPECT_FALSE(list->Event_CellKeyDown(0, 0, QStringLiteral("x")));
     EXPECT_EQ(passedOn, 2);
+}
+
+TEST_F(ListBoxExtTest, TabAtTheEndOfTheRowClosesTheEditorAndStaysInTheRow) {
+    struct Case {
+        const char* what;
+        int openColumn;    // the cell the user opens with a double click
+        int tabsBefore;    // Tabs that move the editor along the row first
+        int typedColumn;   // where the typing lands
+        const char* typed; // typed into that cell's editor
+        Qt::Key key;       // then this key leaves the row's last or first cell
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Tab in the marker", 3, 1, 4, "*", Qt::Key_Tab, {}},
+        {"Shift+Tab in the day", 0, 0, 0, "12", Qt::Key_Backtab, Qt::ShiftModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->DeleteAllRows();
+        list->AddRow(QStringList{"1", "1", "2000", "Zahnarzt A", "z"});
+        list->AddRow(QStringList{"2", "2", "2000", "Zahnarzt B", "z"});
+        list->setFocus();
+        doubleClickCell(list, 0, c.openColumn);
+        ASSERT_EQ(list->ListIndex(), 0);
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        for (int i = 0; i < c.tabsBefore; ++i) {
+            QTest::keyClick(editor, Qt::Key_Tab);
+            editor = openEditor();
+            ASSERT_NE(editor, nullptr);
+        }
+        ASSERT_EQ(list->currentIndex(), list->listModel()->index(0, c.typedColumn));
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+
+        // The typed text is in its cell, no editor is open, the same row alone is selected.
+        EXPECT_EQ(list->Cell(0, c.typedColumn), QString::fromLatin1(c.typed));
+        EXPECT_FALSE(list->IsEditing());
+        EXPECT_EQ(openEditor(), nullptr);
+        EXPECT_EQ(list->ListIndex(), 0);
+        EXPECT_EQ(list->SelCount(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        // A letter typed next goes to the list, not into a cell of the next entry.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m"));
+        list->CommitEditing();
+        EXPECT_EQ(row(list, 1), QStringList({"2", "2", "2000", "Zahnarzt B", "z"}));
+    }
 }
 
 TEST_F(ListBoxExtTest, SearchEntryAndColumnWidths) {
@@ -238,7 +305,7 @@ TEST_F(ListBoxExtTest, AMissingBarPictureStillPaintsTheSelectedRow) {
     PictureStore::Release();
 }
 
-TEST_F(ListBoxExtTest, DraggingKeepsEveryRow) {
+TEST_F(ListBoxExtTest, MoveRowsKeepsEveryRow) {
     fillColumn({"a", "b", "c", "d", "e"});
     struct Case {
         std::vector<int> rows;
@@ -253,14 +320,61 @@ TEST_F(ListBoxExtTest, DraggingKeepsEveryRow) {
         EXPECT_EQ(column(0).join(QString()), QString::fromLatin1(c.expected));
         EXPECT_EQ(list->ListCount(), 5);
     }
-    // A drop on the middle of a row puts the selected rows beside it, never into it.
+}
+
+TEST_F(ListBoxExtTest, DraggingKeepsEveryRow) {
+    if (!canDragHere()) {
+        runInProcessThatCanDrag();
+        return;
+    }
+    fillColumn({"a", "b", "c", "d", "e"});
+    struct Case {
+        const char* what;
+        std::vector<int> select; // clicked in this order, the later ones with Ctrl
+        int dropRow;
+        int dropY; // pixels below the top of the drop row
+        const char* expected;
+        std::vector<int> selectedAfter;
+    };
+    const int h = list->visualRect(list->listModel()->index(0, 0)).height();
+    const Case cases[] = {
+        {"one row below the last", {0}, 4, h - 2, "bcdea", {4}},
+        {"two rows above the first", {1, 3}, 0, 1, "cebda", {0, 1}},
+        {"onto the upper half of a row: before it, not into it", {4}, 2, h / 2 - 2, "ceabd", {2}},
+        {"onto the lower half of a row: after it", {0, 1}, 3, h / 2 + 2, "abced", {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < c.select.size(); ++i) {
+            clickCell(list, c.select[i], 4, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        }
+        ASSERT_EQ(list->SelCount(), static_cast<int>(c.select.size()));
+        const QRect target = list->visualRect(list->listModel()->index(c.dropRow, 4));
+        ASSERT_TRUE(dragWithMouse(list, cellCentre(list, c.select.back(), 4),
+                                  QPoint(target.center().x(), target.top() + c.dropY)));
+
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(column(0).join(QString()), QString::fromLatin1(c.expected));
+        EXPECT_EQ(list->ListCount(), 5);
+        QStringList ids = column(3);
+        ids.removeDuplicates();
+        EXPECT_EQ(ids.size(), 5); // every row once, none written over another
+        std::vector<int> selected;
+        for (int r = 0; r < list->ListCount(); ++r) {
+            if (list->Selected(r)) {
+                selected.push_back(r);
+            }
+        }
+        EXPECT_EQ(selected, c.selectedAfter); // the dragged rows stay selected
+    }
+
+    // A drop from outside the list moves nothing.
+    const QString before = column(0).join(QString());
     list->SetListIndex(0);
-    const QRect target = list->visualRect(list->listModel()->index(3, 0));
     auto* mime = new QMimeData;
-    QDropEvent drop(QPointF(target.center().x(), target.top() + 2), Qt::MoveAction, mime, Qt::LeftButton, {});
-    // Only drops from the list itself count; this one comes from nowhere.
+    QDropEvent drop(QPointF(cellCentre(list, 3, 0)), Qt::MoveAction, mime, Qt::LeftButton, {});
     QCoreApplication::sendEvent(list->viewport(), &drop);
-    EXPECT_EQ(list->ListCount(), 5);
-    EXPECT_EQ(column(0).join(QString()), QStringLiteral("dbeca"));
+    EXPECT_EQ(column(0).join(QString()), before);
     delete mime;
 }

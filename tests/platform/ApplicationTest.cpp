@@ -178,21 +178,6 @@ TEST(Application, QuitClosesWindowsInOrderBeforeTheApplicationCloses) {
     EXPECT_EQ(HiddenWindow::instance(), nullptr);
 }
 
-TEST(Application, SigtermGoesThroughTheQuitRoutine) {
-    LogScope scope;
-    RecordingApp app;
-    app.InstallSignalHandlers();
-    app.Open();
-    VisibleWindow* main = VisibleWindow::instance();
-    main->name = "main";
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    const int code = app.Run();
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(app.closes, 1);
-    EXPECT_EQ(scope.log.back(), "app.close");
-    EXPECT_EQ(scope.log[scope.log.size() - 2], "main.close");
-}
-
 TEST(Application, QuitDuringAModalDialogCancelsItFirst) {
     LogScope scope;
     RecordingApp app;
@@ -294,4 +279,62 @@ TEST(Window, ContentGeometryReadsBackWhatWasWritten) {
     EXPECT_LE(w->Width(), 32000);
     EXPECT_LE(w->Height(), 32000);
     w->Close();
+}
+
+TEST(Window, ShowBringsAMinimisedWindowBackAndKeepsItMaximised) {
+    RecordingApp app;
+    app.Open();
+    const struct {
+        const char* name;
+        bool hidden;
+        Qt::WindowStates before;
+        Qt::WindowStates after;
+    } cases[] = {
+        {"minimised", false, Qt::WindowMinimized, Qt::WindowNoState},
+        {"minimised from maximised", false, Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMaximized},
+        {"maximised", false, Qt::WindowMaximized, Qt::WindowMaximized},
+        {"hidden and minimised", true, Qt::WindowMinimized, Qt::WindowNoState},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VisibleWindow* w = VisibleWindow::instance();
+        if (c.hidden) {
+            w->hide();
+        }
+        w->setWindowState(c.before);
+        w->Show();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowState() & ~Qt::WindowActive, c.after);
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST(Application, SignalsGoThroughTheQuitRoutineOnceAndStayHandled) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        LogScope scope;
+        RecordingApp app;
+        app.InstallSignalHandlers();
+        app.Open();
+        VisibleWindow::instance()->name = "main";
+        // A burst while the loop runs, and more after the quit began: one quit, one Close.
+        QTimer::singleShot(0, [signal] {
+            for (int i = 0; i < 2000; ++i) {
+                std::raise(signal);
+            }
+        });
+        const int code = app.Run();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(app.closes, 1);
+        EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "main.close", "app.close"}));
+        // The handler is still ours after the quit: the default action would end the test program.
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        EXPECT_NE(current.sa_handler, SIG_DFL);
+        std::raise(signal);
+    }
+    struct sigaction fileSize {};
+    ::sigaction(SIGXFSZ, nullptr, &fileSize);
+    EXPECT_EQ(fileSize.sa_handler, SIG_IGN);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -134,4 +135,81 @@ TEST(Listbox, CellClickReportsRowColumnAndPosition) {
 
     list.SetHelpTag(QStringLiteral("wird 25"));
     EXPECT_EQ(list.HelpTag(), QStringLiteral("wird 25"));
+}
+
+namespace {
+
+QStringList firstColumn(const Listbox& list) {
+    QStringList cells;
+    for (int r = 0; r < list.ListCount(); ++r) {
+        cells << list.Cell(r, 0);
+    }
+    return cells;
+}
+
+void clickHeading(Listbox& list, int column) {
+    QHeaderView* header = list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+}
+
+} // namespace
+
+TEST(Listbox, HeadingsSortOnlyWhenAskedAndASecondClickReverses) {
+    Listbox list;
+    list.resize(300, 200);
+    list.SetColumnCount(2);
+    list.SetColumnWidths(QStringLiteral("100,100"));
+    for (const char* text : {"beta", "Alpha", "gamma"}) {
+        list.AddRow(QString::fromLatin1(text));
+    }
+    list.show();
+    QApplication::processEvents();
+
+    clickHeading(list, 0);
+    EXPECT_EQ(firstColumn(list), QStringList({"beta", "Alpha", "gamma"}));
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+
+    list.SetHeadingsSort(true);
+    clickHeading(list, 0);
+    EXPECT_EQ(firstColumn(list), QStringList({"Alpha", "beta", "gamma"})); // text, ignoring case
+    EXPECT_EQ(list.SortedColumn(), 0);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeading(list, 0);
+    EXPECT_EQ(firstColumn(list), QStringList({"gamma", "beta", "Alpha"}));
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST(Listbox, ATabNoHandlerTakesClosesTheEditorInItsRow) {
+    const struct Case {
+        int column;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{1, Qt::Key_Tab, {}}, {0, Qt::Key_Backtab, Qt::ShiftModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Listbox list;
+        list.resize(300, 200);
+        list.SetColumnCount(2);
+        list.SetColumnType(0, 3);
+        list.SetColumnType(1, 3);
+        list.AddRow(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        list.AddRow(QStringList{QStringLiteral("c"), QStringLiteral("d")});
+        list.show();
+        QApplication::processEvents();
+        list.SetListIndex(0);
+        list.EditCell(0, c.column);
+        auto* editor = list.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, c.key, c.modifiers);
+        EXPECT_FALSE(list.IsEditing());
+        EXPECT_EQ(list.Cell(0, c.column), QStringLiteral("x"));
+        EXPECT_EQ(list.ListIndex(), 0);
+        EXPECT_EQ(list.SelCount(), 1);
+        EXPECT_EQ(list.currentIndex().row(), 0);
+    }
 }

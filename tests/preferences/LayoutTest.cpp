@@ -1,6 +1,7 @@
 #include "PrefsFixture.h"
 
 #include "platform/StaticText.h"
+#include "support/TextInk.h"
 
 #include <QApplication>
 
@@ -175,5 +176,35 @@ TEST_F(PrefsTest, TextsFollowTheLanguage) {
         EXPECT_EQ(w->PopupMenu1->ListCount(), 4);
         EXPECT_EQ(w->PopupMenu1->List(1), u("Française"));
         EXPECT_EQ(w->PopupMenu1->List(3), u("Español"));
+    }
+}
+
+// Each label's text stands on the same line as the text of the popup it names.
+TEST_F(PrefsTest, LabelsLineUpWithTheirPopups) {
+    start();
+    open();
+    WindowPreferences* w = openPreferences();
+    ASSERT_NE(w, nullptr);
+    w->Show();
+    QApplication::processEvents();
+    const std::pair<platform::StaticText*, platform::PopupMenu*> pairs[] = {
+        {w->StaticText1, w->PopupMenu1},
+        {w->StaticText2, w->PopupMenu2},
+        {w->StaticText3, w->PopupMenu3},
+        {w->StaticTextFontSize, w->PopupMenuFontSize}};
+    for (const auto& [label, popup] : pairs) {
+        SCOPED_TRACE(label->Name.toStdString());
+        const int row = popup->ListIndex();
+        const int labelLine = testsupport::LabelInkBottom(w->Content(), label);
+        popup->AddRow(QStringLiteral("H"));
+        const int probe = popup->ListCount() - 1;
+        const int popupLine =
+            testsupport::InkBottom(w->Content(), popup->geometry(),
+                                   [popup, probe](bool shown) { popup->SetListIndex(shown ? probe : -1); });
+        popup->removeItem(probe);
+        popup->SetListIndex(row);
+        ASSERT_GE(labelLine, 0);
+        ASSERT_GE(popupLine, 0);
+        EXPECT_LE(std::abs(labelLine - popupLine), 1) << "label " << labelLine << ", popup " << popupLine;
     }
 }

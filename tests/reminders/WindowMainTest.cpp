@@ -1,6 +1,7 @@
 #include "ReminderFixture.h"
 
 #include "app/Pictures.h"
+#include "platform/DockTile.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -44,22 +45,22 @@ TEST(WindowMain, RebuildAppliesAllFourStoredValuesAndKeepsThem) {
     EXPECT_EQ(Shown(w), Stored(a));
 
     // Applying the left edge raises Moved at once; it must not overwrite the size still to come.
-    a.gMainWindowX = 310;
+    a.gMainWindowX = 110; // a place on the screen, where it stays
     a.gMainWindowY = 220;
     a.gMainWindowWidth = 640;
     a.gMainWindowHeight = 300;
     w->UpdateWindowContents();
     QApplication::processEvents();
-    EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
-    EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+    EXPECT_EQ(Shown(w), (Geometry{110, 220, 640, 300}));
+    EXPECT_EQ(Stored(a), (Geometry{110, 220, 640, 300}));
     EXPECT_EQ(w->ListBox1(1)->Left(), 320);
     EXPECT_EQ(w->ListBox1(1)->ColumnWidths(), QStringLiteral("320,50"));
 
     for (int i = 0; i < 2; ++i) {
         w->UpdateWindowContents();
         QApplication::processEvents();
-        EXPECT_EQ(Shown(w), (Geometry{310, 220, 640, 300}));
-        EXPECT_EQ(Stored(a), (Geometry{310, 220, 640, 300}));
+        EXPECT_EQ(Shown(w), (Geometry{110, 220, 640, 300}));
+        EXPECT_EQ(Stored(a), (Geometry{110, 220, 640, 300}));
     }
 }
 
@@ -168,6 +169,47 @@ TEST(WindowMain, ReopenedAfterCloseAppearsAtTheStoredGeometry) {
     EXPECT_EQ(Shown(again), stored);
     EXPECT_EQ(again->ListBox1(1)->ListCount(), 1);
     EXPECT_EQ(again->ListBox1(1)->DefaultRowHeight(), -1);
+}
+
+// A click on the tray icon brings the main window forward as File > Datrova does. No input reaches a
+// tray icon in a test (there is no tray), so the click comes in where the icon's activation lands.
+TEST(WindowMain, TrayClickBringsTheMainWindowForward) {
+    ReminderFixture f(QDate(2026, 3, 15));
+    App& a = f.app();
+    const struct {
+        const char* name;
+        bool closed;
+        QSystemTrayIcon::ActivationReason reason;
+        bool comesForward;
+    } cases[] = {
+        {"closed, click", true, QSystemTrayIcon::Trigger, true},
+        {"minimised, double click", false, QSystemTrayIcon::DoubleClick, true},
+        {"closed, context menu", true, QSystemTrayIcon::Context, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.FileDatrova_Action();
+        WindowMain* before = WindowMain::existing();
+        ASSERT_NE(before, nullptr);
+        if (c.closed) {
+            EXPECT_FALSE(a.HandleMenuCommand(QStringLiteral("FileClose")));
+            testsupport::AppHarness::flushDeletes();
+            ASSERT_EQ(WindowMain::existing(), nullptr);
+        } else {
+            before->showMinimized();
+            ASSERT_TRUE(before->isMinimized());
+        }
+        platform::DockTile::TrayActivated(c.reason);
+        QApplication::processEvents();
+        WindowMain* after = WindowMain::existing();
+        if (!c.comesForward) {
+            EXPECT_EQ(after, nullptr);
+            continue;
+        }
+        ASSERT_NE(after, nullptr);
+        EXPECT_TRUE(after->isVisible());
+        EXPECT_FALSE(after->isMinimized());
+    }
 }
 
 TEST(RowStamps, EachCallLeavesItsStampOffsetRowHeightAndAge) {

@@ -5,6 +5,7 @@
 #include "platform/Date.h"
 #include "platform/Separator.h"
 
+#include <QScreen>
 #include <array>
 
 using yearviewtest::CalendarTest;
@@ -28,6 +29,24 @@ std::array<int, 8> panelLefts(const WindowCalendar* w) {
             w->BevelButtonShrink->Left(),   w->BevelButtonGrow->Left()};
 }
 
+// A stored place is applied on the screen: the window is shown there when it fits there, else moved
+// left, never further than the screen's left edge, until it fits.
+void expectPlacedOnScreen(const WindowCalendar* w, int left, int top) {
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    if (area.contains(frame.translated(left - w->Left(), top - w->Top()))) {
+        EXPECT_EQ(w->Left(), left);
+        EXPECT_EQ(w->Top(), top);
+        return;
+    }
+    EXPECT_LT(w->Left(), left);
+    EXPECT_EQ(w->Top(), top);
+    EXPECT_GE(frame.left(), area.left());
+    if (frame.width() <= area.width()) {
+        EXPECT_LE(frame.right(), area.right());
+    }
+}
+
 void expectLayout(const WindowCalendar* w, const Expected& e) {
     SCOPED_TRACE(e.what);
     EXPECT_EQ(w->Width(), e.width);
@@ -41,8 +60,18 @@ void expectLayout(const WindowCalendar* w, const Expected& e) {
     EXPECT_EQ(w->Canvas1->Height(), 379);
     EXPECT_EQ(w->Separator1->Height(), e.separatorHeight);
     EXPECT_EQ(panelLefts(w), e.panelLefts);
-    EXPECT_EQ(w->Left(), 100);
-    EXPECT_EQ(w->Top(), 120);
+}
+
+// The layout a preset or the opening gives, at the stored place 100, 120.
+void expectAppliedLayout(const WindowCalendar* w, const Expected& e) {
+    expectLayout(w, e);
+    expectPlacedOnScreen(w, 100, 120);
+}
+
+// The layout after a click on the triangle, which widens or narrows the window where it is.
+void expectLayoutInPlace(const WindowCalendar* w, const Expected& e, QPoint place) {
+    expectLayout(w, e);
+    EXPECT_EQ(QPoint(w->Left(), w->Top()), place);
 }
 
 const Expected kSmallHidden{"small, panel hidden", 578, 416, {36, 178, 320, 462},
@@ -66,7 +95,7 @@ TEST_F(CalendarFrame, FirstOpening) {
     EXPECT_GE(w->Canvas1->Left(), w->Width()) << "the side panel starts outside the window";
     EXPECT_TRUE(w->BevelButtonShrink->HasIcon());
     EXPECT_TRUE(w->BevelButtonGrow->HasIcon());
-    expectLayout(w, kSmallHidden);
+    expectAppliedLayout(w, kSmallHidden);
 
     // The menu command shows the same window again and lays nothing out anew.
     clickUp(w);
@@ -79,24 +108,27 @@ TEST_F(CalendarFrame, FirstOpening) {
 
 TEST_F(CalendarFrame, PresetsWithAndWithoutThePanel) {
     WindowCalendar* w = openCalendar();
-    expectLayout(w, kSmallHidden);
+    const auto place = [w] { return QPoint(w->Left(), w->Top()); };
+    expectAppliedLayout(w, kSmallHidden);
+    QPoint before = place();
     clickTriangle(w);
-    expectLayout(w, kSmallShown);
+    expectLayoutInPlace(w, kSmallShown, before);
     QTest::mouseClick(w->BevelButtonGrow, Qt::LeftButton);
-    expectLayout(w, kBigShown);
+    expectAppliedLayout(w, kBigShown);
     EXPECT_EQ(app().gCalDayWidth, 20);
     EXPECT_EQ(app().gCalXspaceBetween, 40);
     EXPECT_EQ(w->CalDay(12)->geometry(), QRect(20, 20, 20, 20));
     EXPECT_EQ(w->CalDay(12)->TextSize(), 13);
+    before = place();
     clickTriangle(w);
-    expectLayout(w, kBigHidden);
+    expectLayoutInPlace(w, kBigHidden, before);
     QTest::mouseClick(w->BevelButtonShrink, Qt::LeftButton);
-    expectLayout(w, kSmallHidden);
+    expectAppliedLayout(w, kSmallHidden);
     QTest::mouseClick(w->BevelButtonGrow, Qt::LeftButton);
-    expectLayout(w, kBigHidden);
+    expectAppliedLayout(w, kBigHidden);
     clickTriangle(w);
     QTest::mouseClick(w->BevelButtonShrink, Qt::LeftButton);
-    expectLayout(w, kSmallShown);
+    expectAppliedLayout(w, kSmallShown);
     EXPECT_EQ(w->Title(), platform::Date(15, 3, 2024).ShortDate()) << "a preset keeps the title";
 }
 
@@ -127,8 +159,10 @@ TEST_F(CalendarFrame, PlaceIsStoredAtCloseAndPresetKeptForTheRun) {
     w->SetLeft(300);
     w->SetTop(200);
     QTest::mouseClick(w->BevelButtonGrow, Qt::LeftButton);
-    EXPECT_EQ(w->Left(), 100) << "a preset goes back to the place the window opened at";
-    EXPECT_EQ(w->Top(), 120);
+    {
+        SCOPED_TRACE("a preset goes back to the place the window opened at");
+        expectPlacedOnScreen(w, 100, 120);
+    }
     w->SetLeft(310);
     w->SetTop(210);
     clickTriangle(w);
@@ -141,8 +175,7 @@ TEST_F(CalendarFrame, PlaceIsStoredAtCloseAndPresetKeptForTheRun) {
 
     w = openCalendar();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->Left(), 310);
-    EXPECT_EQ(w->Top(), 210);
+    expectPlacedOnScreen(w, 310, 210);
     EXPECT_EQ(w->Width(), 720) << "the big preset stays, the panel is hidden again";
     EXPECT_EQ(w->Height(), 520);
     EXPECT_TRUE(w->DisclosureTriangle1->Value());

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+
+namespace platform {
+
+// One running program per user and data file. The program that runs holds a lock beside the data file
+// and listens on a local socket in a folder only the user can reach; a later start asks it to come
+// forward (Application::ComeForward) and ends without touching the data file.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Holder,      // this program holds the lock and answers later starts: it runs
+        Unlocked,    // no lock can be made beside the data file: it runs without one (said on stderr)
+        CameForward, // the running program came forward: this one ends with 0
+        Unreachable, // a live holder did not answer (said on stderr): this one ends with an error
+    };
+
+    explicit SingleInstance(const QString& dataFilePath);
+    ~SingleInstance() override;
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Creates the data file's folder when missing (0700), then takes the lock, or asks its holder to
+    // come forward; waits while the holder is still starting, and for the lock while it quits.
+    Outcome Start();
+
+    // The socket name for a data file: short, from the user and the file's absolute path, in the
+    // user's runtime folder; empty when there is no private runtime folder.
+    static QString ServerName(const QString& dataFilePath);
+
+signals:
+    // A later start was answered (brought forward, or told that this program quits).
+    void Answered();
+
+private:
+    enum class Answer { None, CameForward, Quitting };
+    Answer ask() const;
+    void listen();
+    void answer(QLocalSocket* socket);
+
+    QString dataFilePath_;
+    QString serverName_;
+    QLockFile lock_;
+    QLocalServer server_;
+};
+
+} // namespace platform

@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""The program's life as a process on a virtual X server: started twice, at once, after a killed run,
+during a quit or beside a holder that does not answer; ended by signals, by a burst of them, by the X
+server going away, and by a file-size limit during its save. Each case checks what runs afterwards and
+the data file it leaves.
+
+Usage: program_life.py <datrovix executable> <case> <data file to start from>
+Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, sigterm-burst,
+       sighup-entries-closed, sighup-entries-open, x-server-killed, file-size-limit
+"""
+
+import glob
+import os
+import resource
+import signal
+import sys
+import time
+
+from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, Session, expect_entries, expect_one_write
+from x11session import FILE_NAME, Failure, Program, Replacements, read, run_case, wait_for
+
+LOCK_NAME = FILE_NAME + ".lock"
+# A program that runs stays running; one that brings another forward ends at once. Time enough for the
+# sanitizer build on a loaded machine to have ended if it were going to.
+SETTLE_SECONDS = 3
+
+
+def bad_stderr(run, label):
+    err = run.stderr()
+    if "unhandled exception" in err or "ERROR: AddressSanitizer" in err or "runtime error:" in err:
+        return [f"{label}: stderr:\n{err}"]
+    return []
+
+
+def still_running(run, seconds=SETTLE_SECONDS):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if run.process.poll() is not None:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def saved(session, label):
+    """The data file the run left; its absence is a failure of the case."""
+    if not os.path.exists(session.path):
+        raise Failure(f"{label}: no data file; stderr:\n{session.run.stderr()}")
+    return read(session.path)
+
+
+def main_window_name(run, window):
+    return "^" + run.xdotool("getwindowname", window).strip() + "$"
+
+
+def end_cleanly(session, how, label):
+    """Ends the running program with Ctrl+Q in its main window or with a signal; checks exit code 0."""
+    if how == "ctrl+q":
+        session.run.keys(session.main, "ctrl+q")
+    else:
+        session.run.process.send_signal(how)
+    code, seconds = session.run.wait_end(label)
+    failures = bad_stderr(session.run, label)
+    if code != 0:
+        failures.append(f"{label}: exit code {code}; stderr:\n{session.run.stderr()}")
+    if seconds > QUIT_SECONDS:
+        failures.append(f"{label}: took {seconds:.1f} s to end")
+    return failures
+
+
+def second_start(session, label):
+    """Starts the program again on the same folder; returns (run, failures): it must end with 0."""
+    run = Program(session.server, session.program, session.config, session.runtime)
+    code, _ = run.wait_end(label)
+    failures = [] if code == 0 else [f"{label}: the second start ended with {code}; stderr:\n{run.stderr()}"]
+    return run, failures
+
+
+# ---------------------------------------------------------------------------------------------------
+# Cases
+
+
+def case_second_start(server, program, work):
+    """The user adds a birthday, closes the main window (the entries window keeps the program running) and
+    starts the program again: the second start ends with 0 without writing, the first maps its main
+    window again, and the birthday is in the file after the first quits."""
+    session = Session(server, program, work, "second")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        run = session.start()
+        title = main_window_name(run, session.main)
+        session.open_entries()
+        session.add_birthday()
+        run.keys(session.main, "ctrl+w")
+        run.gone(session.main, "the main window")
+        _, more = second_start(session, "second start")
+        failures += more
+        if watch.total() != 0:
+            failures.append("the second start wrote the data file")
+        session.main = run.window(title, "the main window brought forward by the second start")
+        failures += end_cleanly(session, "ctrl+q", "quit of the first")
+        failures += expect_one_write(watch, "two starts")
+        failures += expect_entries(saved(session, "first quit"), [BIRTHDAY_LINE], "after the first quit")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
+def case_same_instant(server, program, work):
+    """Two starts at the same moment: exactly one keeps running, the other ends with 0."""
+    session = Session(server, program, work, "instant")
+    runs = [Program(server, program, session.config, session.runtime) for _ in range(2)]
+    failures = []
+    try:
+        wait_for(lambda: any(r.process.poll() is not None for r in runs), "one of the two starts to end")
+        ended = [r for r in runs if r.process.poll() is not None]
+        if len(ended) != 1 or not still_running(next(r for r in runs if r not in ended)):
+            codes = [r.process.poll() for r in runs]
+            return [f"not exactly one program keeps running (exit codes {codes}); stderr:\n"
+                    + "\n".join(r.stderr() for r in runs)]
+        if ended[0].process.returncode != 0:
+            failures.append(f"the start that gave way ended with {ended[0].process.returncode}; stderr:\n"
+                            + ended[0].stderr())
+        session.run = next(r for r in runs if r not in ended)
+        session.main = session.run.window(None, "the running program's main window")
+        failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the one that runs")
+    finally:
+        for r in runs:
+            r.kill()
+    return failures
+
+
+def case_after_kill(server, program, work):
+    """The holder is killed with SIGKILL and leaves its lock and socket files; the next start runs and
+    holds the file in turn: a start after it brings it forward."""
+    session = Session(server, program, work, "killed")
+    failures = []
+    try:
+        first = session.start()
+        first.process.send_signal(signal.SIGKILL)
+        first.wait_end("SIGKILL")
+        lock = os.path.join(session.config, LOCK_NAME)
+        sockets = glob.glob(os.path.join(session.runtime, "datrovix-*"))
+        if not os.path.exists(lock) or not sockets:
+            failures.append(f"the killed program left no lock file ({lock}) or socket file ({sockets})")
+        session.start()
+        if not still_running(session.run):
+            return failures + [f"the start after the kill ended with {session.run.process.returncode}; "
+                               f"stderr:\n{session.run.stderr()}"]
+        _, more = second_start(session, "a start after that")
+        failures += more
+        failures += end_cleanly(session, signal.SIGTERM, "SIGTERM")
+    finally:
+        session.kill()
+    return failures
+
+
+def case_while_quitting(server, program, work):
+    """Starts that come while the holder quits, at several moments of its quit: each time one program runs
+    afterwards (the newcomer), and it holds the file (a start after it ends with 0)."""
+    session = Session(server, program, work, "quitting")
+    failures = []
+    try:
+        session.start()
+        for delay in (0.0, 0.01, 0.03, 0.1):
+            holder = session.run
+            holder.terminate()
+            time.sleep(delay)
+            newcomer = Program(server, program, session.config, session.runtime)
+            code, _ = holder.wait_end("SIGTERM")
+            if code != 0:
+                failures.append(f"delay {delay}: the quitting program ended with {code}")
+            session.run = newcomer
+            session.main = newcomer.window(None, f"delay {delay}: the newcomer's main window")
+            if not still_running(newcomer):
+                return failures + [f"delay {delay}: the newcomer ended with {newcomer.process.returncode}; "
+                                   f"stderr:\n{newcomer.stderr()}"]
+            _, more = second_start(session, f"delay {delay}: a start after the newcomer")
+            failures += more
+        failures += end_cleanly(session, signal.SIGTERM, "the last SIGTERM")
+    finally:
+        session.kill()
+    return failures
+
+
+def case_holder_stopped(server, program, work):
+    """The holder lives but cannot answer (stopped): a second start says so on stderr and ends with an
+    error after a few seconds, touching no file; the holder, continued, runs on and saves at its quit."""
+    session = Session(server, program, work, "stopped")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        session.start()
+        session.run.process.send_signal(signal.SIGSTOP)
+        newcomer = Program(server, program, session.config, session.runtime)
+        try:
+            code, _ = newcomer.wait_end("a start beside a stopped holder")
+        finally:
+            session.run.process.send_signal(signal.SIGCONT)
+        if code == 0:
+            failures.append("the start beside a holder that does not answer ended with 0")
+        if "does not answer" not in newcomer.stderr():
+            failures.append("the start beside a stopped holder did not say why it ended; stderr:\n"
+                            + newcomer.stderr())
+        if watch.total() != 0:
+            failures.append("the data file was written while the holder was stopped")
+        failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the continued holder")
+        failures += expect_one_write(watch, "the holder's quit")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
+def case_sigterm_burst(server, program, work):
+    """20 000 SIGTERMs in a row: the program ends with 0 within seconds and writes the file once."""
+    session = Session(server, program, work, "burst")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        session.start()
+        session.open_entries()
+        session.add_birthday()
+        session.run.settle()
+        for _ in range(20000):
+            try:
+                os.kill(session.run.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                break
+        code, seconds = session.run.wait_end("20 000 SIGTERMs", timeout=QUIT_SECONDS)
+        if code != 0:
+            failures.append(f"exit code {code} after the burst; stderr:\n{session.run.stderr()}")
+        failures += bad_stderr(session.run, "burst")
+        failures += expect_one_write(watch, "burst")
+        failures += expect_entries(saved(session, "burst"), [BIRTHDAY_LINE], "after the burst")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
+def sighup(server, program, work, entries_open):
+    """SIGHUP (a terminal closed) ends the run through the quit routine: the birthday is saved, once."""
+    session = Session(server, program, work, "hup-open" if entries_open else "hup-closed")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        session.start()
+        session.open_entries()
+        session.add_birthday()
+        if entries_open:
+            session.run.settle()
+        else:
+            session.run.keys(session.entries, "ctrl+w")
+            session.run.gone(session.entries, "the entries window")
+        failures += end_cleanly(session, signal.SIGHUP, "SIGHUP")
+        failures += expect_one_write(watch, "SIGHUP")
+        failures += expect_entries(saved(session, "SIGHUP"), [BIRTHDAY_LINE], "after SIGHUP")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
+def case_sighup_entries_closed(server, program, work):
+    return sighup(server, program, work, entries_open=False)
+
+
+def case_sighup_entries_open(server, program, work):
+    return sighup(server, program, work, entries_open=True)
+
+
+def case_x_server_killed(server, program, work):
+    """The X server goes away under a program whose entries window holds a new birthday, its name still
+    in the cell editor: the program ends (Qt ends it) and the birthday is in the file, written once."""
+    session = Session(server, program, work, "x-killed")
+    failures = []
+    try:
+        watch = Replacements(session.config, FILE_NAME)
+        session.start()
+        session.open_entries()
+        session.add_birthday(commit=False)
+        session.run.settle()
+        server.process.kill()
+        server.process.wait()
+        session.run.wait_end("the X server's end")
+        failures += bad_stderr(session.run, "X server killed")
+        data = saved(session, "X server killed")
+        failures += expect_one_write(watch, "X server killed")
+        failures += expect_entries(data, [BIRTHDAY_LINE], "after the X server went away")
+        watch.close()
+    finally:
+        session.kill()
+    return failures
+
+
+def case_file_size_limit(server, program, work, start_file):
+    """A file-size limit below the data file's size: the save fails instead of ending the program, the old
+    file stays as it was, no temporary file is left, stderr says why, and the program ends with 0."""
+    session = Session(server, program, work, "fsize")
+    old = read(start_file)
+    entry = b"1\t1\t1990\tName of a friend with a long name for the size\t*\n"
+    old += entry * 100
+    with open(session.path, "wb") as f:
+        f.write(old)
+    limit = len(old) // 2
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    failures = []
+    try:
+        before = set(os.listdir(session.config))
+        session.run = Program(server, program, session.config, session.runtime, preexec_fn=limited)
+        session.main = session.run.window(None, "the main window")
+        session.open_entries()
+        session.add_birthday()
+        failures += end_cleanly(session, "ctrl+q", "quit under the limit")
+        if read(session.path) != old:
+            failures.append("the old data file changed")
+        left = sorted(set(os.listdir(session.config)) - before - {LOCK_NAME})
+        if left:
+            failures.append(f"left in the folder: {left}")
+        err = session.run.stderr()
+        if FILE_NAME not in err or "too large" not in err.lower():
+            failures.append("stderr does not say that the file could not be written for its size:\n" + err)
+    finally:
+        session.kill()
+    return failures
+
+
+CASES = {
+    "second-start": case_second_start,
+    "same-instant": case_same_instant,
+    "after-kill": case_after_kill,
+    "while-quitting": case_while_quitting,
+    "holder-stopped": case_holder_stopped,
+    "sigterm-burst": case_sigterm_burst,
+    "sighup-entries-closed": case_sighup_entries_closed,
+    "sighup-entries-open": case_sighup_entries_open,
+    "x-server-killed": case_x_server_killed,
+    "file-size-limit": case_file_size_limit,
+}
+
+
+if __name__ == "__main__":
+    sys.exit(run_case(__doc__, CASES, ("file-size-limit",)))
