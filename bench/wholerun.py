@@ -121,8 +121,8 @@ def main():
     args = parser.parse_args()
 
     cases = []
-    for spec in args.cases:
-        name, _, rest = spec.partition("=")
+    for case_arg in args.cases:
+        name, _, rest = case_arg.partition("=")
         folder, shown_file, program = (rest.split(":") + [args.yardstick])[:3]
         cases.append((name, folder, shown_file, program))
 
