@@ -936,15 +936,20 @@ bool Listbox::IsEditing() const {
     return state() == QAbstractItemView::EditingState && editor_ != nullptr;
 }
 
+QWidget* Listbox::openEditor() const {
+    // An editor that Qt closed already (Return, Escape) may wait for its deletion; it is no longer ours.
+    QWidget* editor = editor_.data();
+    return editor != nullptr && IsEditing() ? editor : nullptr;
+}
+
 void Listbox::CommitEditorText() {
-    if (QWidget* editor = editor_.data()) {
+    if (QWidget* editor = openEditor()) {
         commitData(editor);
     }
 }
 
 void Listbox::CommitEditing() {
-    // An editor that Qt closed already (Return, Escape) may wait for its deletion; it is no longer ours.
-    if (QWidget* editor = editor_.data(); editor != nullptr && IsEditing()) {
+    if (QWidget* editor = openEditor()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         editor_ = nullptr;

@@ -289,6 +289,8 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    // The cell editor while it is open and ours, else nullptr.
+    QWidget* openEditor() const;
     friend class ListboxDelegate;
     void applyFont();
     void applyColumnWidths();
