@@ -5,13 +5,21 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -28,6 +36,8 @@ constexpr int kStepMs = 1000;
 const QByteArray kRequest = "forward\n";
 const QByteArray kCameForward = "came forward\n";
 const QByteArray kQuitting = "quitting\n";
+// A peer that sends more than this without ending its line is not a later start.
+constexpr qsizetype kLongestLine = 64;
 
 void report(const QString& message) {
     std::fprintf(stderr, "datrovix: %s\n", message.toLocal8Bit().constData());
@@ -48,25 +58,60 @@ QString holderText(const QLockFile& lock) {
                                                    : QStringLiteral("another process");
 }
 
+// The socket address of a path; false when the path does not fit into one.
+bool socketAddress(const QByteArray& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+// Closes a descriptor once, whatever a signal does to the call.
+void closeDescriptor(int fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+// Waits until the descriptor can be read or written (events), at most until the deadline; false when
+// the deadline passed first.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        if (left == 0) {
+            return false;
+        }
+        const int ready = ::poll(&entry, 1, left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, kStepMs)));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 } // namespace
+
+struct SingleInstance::Client {
+    int fd = -1;
+    QByteArray received;
+    QSocketNotifier* notifier = nullptr;
+};
 
 SingleInstance::SingleInstance(const QString& dataFilePath)
     : dataFilePath_(dataFilePath), lock_(dataFilePath + QStringLiteral(".lock")) {
     // A live holder's lock is never stale by age; a killed holder's is recognised by its dead process.
     lock_.setStaleLockTime(0);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            answer(socket);
-        }
-    });
 }
 
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a start from now on takes the lock and runs.
-    server_.close();
+    close();
 }
 
 QString SingleInstance::ServerName(const QString& dataFilePath) {
@@ -124,28 +169,57 @@ SingleInstance::Outcome SingleInstance::Start() {
 }
 
 SingleInstance::Answer SingleInstance::ask() const {
-    if (serverName_.isEmpty()) {
+    sockaddr_un address;
+    if (!socketAddress(QFile::encodeName(serverName_), address)) {
         return Answer::None;
     }
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(kStepMs)) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
         return Answer::None;
     }
-    socket.write(kRequest);
-    if (!socket.waitForBytesWritten(kStepMs)) {
+    struct Closer {
+        int fd;
+        ~Closer() { closeDescriptor(fd); }
+    } closer{fd};
+
+    // A holder whose queue of connections is full (it does not run its loop) refuses at once; the
+    // caller tries again until its own deadline.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS && errno != EINTR) {
+            return Answer::None;
+        }
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (!waitFor(fd, POLLOUT, QDeadlineTimer(kStepMs)) ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
+            return Answer::None;
+        }
+    }
+    // One short line into an empty socket: it goes at once or not at all.
+    if (::send(fd, kRequest.constData(), static_cast<std::size_t>(kRequest.size()), MSG_NOSIGNAL) !=
+        kRequest.size()) {
         return Answer::None;
     }
     // A holder that is still starting answers once its loop runs; one that has ended closes the socket.
     const QDeadlineTimer answered(kReachMs);
-    while (!socket.canReadLine()) {
-        if (answered.hasExpired() || !socket.waitForReadyRead(kStepMs)) {
-            if (answered.hasExpired() || socket.state() != QLocalSocket::ConnectedState) {
-                return Answer::None;
-            }
+    QByteArray reply;
+    while (!reply.contains('\n')) {
+        if (!waitFor(fd, POLLIN, answered)) {
+            return Answer::None;
+        }
+        char buffer[64];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            return Answer::None;
+        }
+        if (got > 0) {
+            reply.append(buffer, got);
+        }
+        if (reply.size() > kLongestLine) {
+            return Answer::None;
         }
     }
-    const QByteArray reply = socket.readLine();
+    reply.truncate(reply.indexOf('\n') + 1);
     if (reply == kCameForward) {
         return Answer::CameForward;
     }
@@ -157,32 +231,124 @@ void SingleInstance::listen() {
         report(QStringLiteral("no private runtime folder; a second start cannot reach this one"));
         return;
     }
-    // A killed holder leaves its socket file behind.
-    QLocalServer::removeServer(serverName_);
-    if (!server_.listen(serverName_)) {
+    auto fail = [this](const QString& why) {
         report(QStringLiteral("cannot listen on %1 (%2); a second start cannot reach this one")
-                   .arg(serverName_, server_.errorString()));
+                   .arg(serverName_, why));
+    };
+    const QByteArray path = QFile::encodeName(serverName_);
+    sockaddr_un final;
+    if (!socketAddress(path, final)) {
+        fail(QStringLiteral("the path is too long"));
+        return;
+    }
+    // The socket is made in a fresh folder of its own, readable by the user alone, and only then moved
+    // into place: no one else can reach it, whatever the file mode mask says.
+    QByteArray folder = path.left(path.lastIndexOf('/') + 1) + ".datrovix-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    const QByteArray made = folder + "/s";
+    sockaddr_un address;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    bool ok = fd >= 0 && socketAddress(made, address) &&
+              ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+              ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 16) == 0;
+    // A killed holder leaves its socket behind: the new one takes its place.
+    ok = ok && ::rename(made.constData(), path.constData()) == 0;
+    const int failure = errno;
+    ::unlink(made.constData());
+    ::rmdir(folder.constData());
+    if (!ok) {
+        closeDescriptor(fd);
+        fail(QString::fromLocal8Bit(std::strerror(failure)));
+        return;
+    }
+    listener_ = fd;
+    listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(listening_.get(), &QSocketNotifier::activated, this, [this] { acceptAll(); });
+}
+
+void SingleInstance::acceptAll() {
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            return; // nothing more waiting (EAGAIN), or out of descriptors: tried again when it calls
+        }
+        Client& client = clients_.emplace_back();
+        client.fd = fd;
+        client.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(client.notifier, &QSocketNotifier::activated, this, [this, &client] { readFrom(client); });
+        readFrom(client);
     }
 }
 
-void SingleInstance::answer(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        return;
-    }
-    const QByteArray request = socket->readLine();
-    if (request == kRequest) {
-        Application* app = Application::current();
-        if (app == nullptr || app->IsQuitting()) {
-            socket->write(kQuitting);
-        } else {
-            app->ComeForward();
-            socket->write(kCameForward);
+void SingleInstance::readFrom(Client& client) {
+    for (;;) {
+        char buffer[64];
+        const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break; // the rest of the line comes later
+        }
+        if (got <= 0) {
+            drop(client); // the peer went, or the socket failed
+            return;
+        }
+        client.received.append(buffer, got);
+        if (client.received.contains('\n') || client.received.size() > kLongestLine) {
+            break;
         }
     }
-    socket->flush();
-    socket->disconnectFromServer();
+    const qsizetype end = client.received.indexOf('\n');
+    if (end < 0) {
+        if (client.received.size() > kLongestLine) {
+            drop(client);
+        }
+        return;
+    }
+    const QByteArray request = client.received.left(end + 1);
+    bool answered = false;
     if (request == kRequest) {
+        Application* app = Application::current();
+        const bool quitting = app == nullptr || app->IsQuitting();
+        if (!quitting) {
+            app->ComeForward();
+        }
+        const QByteArray& reply = quitting ? kQuitting : kCameForward;
+        // The peer waits with an empty socket: the short reply goes at once.
+        [[maybe_unused]] const ssize_t sent =
+            ::send(client.fd, reply.constData(), static_cast<std::size_t>(reply.size()), MSG_NOSIGNAL);
+        answered = true;
+    }
+    drop(client);
+    if (answered) {
         emit Answered();
+    }
+}
+
+// The notifier may be the one whose signal runs now: it is only switched off here and deleted later.
+void SingleInstance::drop(Client& client) {
+    client.notifier->setEnabled(false);
+    client.notifier->deleteLater();
+    closeDescriptor(client.fd);
+    clients_.remove_if([&client](const Client& c) { return &c == &client; });
+}
+
+void SingleInstance::close() {
+    while (!clients_.empty()) {
+        drop(clients_.front());
+    }
+    if (listener_ >= 0) {
+        listening_.reset();
+        closeDescriptor(listener_);
+        listener_ = -1;
+        ::unlink(QFile::encodeName(serverName_).constData());
     }
 }
 

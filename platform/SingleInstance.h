@@ -1,17 +1,24 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
-class QLocalSocket;
+#include <list>
+#include <memory>
+
+class QSocketNotifier;
 
 namespace platform {
 
 // One running program per user and data file. The program that runs holds a lock beside the data file
-// and listens on a local socket in a folder only the user can reach; a later start asks it to come
-// forward (Application::ComeForward) and ends without touching the data file.
+// and listens on a local (Unix-domain) socket in a folder only the user can reach; a later start asks
+// it to come forward (Application::ComeForward) and ends without touching the data file.
+//
+// The socket is served from the event loop through socket notifiers rather than Qt Network's local
+// server: that library and the nine it pulls in would be loaded and relocated at every start for a few
+// bytes on a socket. What is spoken is one line each way, so a QLocalSocket could talk to it as well.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +38,7 @@ public:
     // come forward; waits while the holder is still starting, and for the lock while it quits.
     Outcome Start();
 
-    // The socket name for a data file: short, from the user and the file's absolute path, in the
+    // The socket's path for a data file: short, from the user and the file's absolute path, in the
     // user's runtime folder; empty when there is no private runtime folder.
     static QString ServerName(const QString& dataFilePath);
 
@@ -41,14 +48,20 @@ signals:
 
 private:
     enum class Answer { None, CameForward, Quitting };
+    struct Client;
     Answer ask() const;
     void listen();
-    void answer(QLocalSocket* socket);
+    void acceptAll();
+    void readFrom(Client& client);
+    void drop(Client& client);
+    void close();
 
     QString dataFilePath_;
     QString serverName_;
     QLockFile lock_;
-    QLocalServer server_;
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::list<Client> clients_;
 };
 
 } // namespace platform
