@@ -23,8 +23,13 @@ std::optional<bool> gTrayPossibleOverride;
 
 } // namespace
 
-// The large variant: the program icon is drawn at its full resolution, and so is the day on it.
-DockTile::DockTile() : tile_(std::make_shared<Picture>(blank(kSize), blank(kSize * Picture::kLargeRatio))) {}
+// On a screen at more than one device pixel per pixel the tile has a large variant: the program icon
+// is drawn at its full resolution, and so is the day on it. Elsewhere nothing would show it, and it
+// would cost a quarter of a megabyte of icon read and the day's number drawn a second time.
+DockTile::DockTile()
+    : tile_(std::make_shared<Picture>(blank(kSize), qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1
+                                                        ? blank(kSize * Picture::kLargeRatio)
+                                                        : QImage())) {}
 
 DockTile::~DockTile() = default;
 

@@ -42,7 +42,8 @@ public:
     static void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
     const QImage& Image() const { return tile_->Image(); }
-    // The tile at twice the size, drawn alongside; the window icon's large variant.
+    // The tile at twice the size, drawn alongside, where a screen is at more than one device pixel per
+    // pixel (null elsewhere); the window icon's large variant.
     const QImage& LargeImage() const { return tile_->LargeImage(); }
     QSystemTrayIcon* TrayIcon() const { return tray_.get(); }
     // How often the tile was shown; for tests.

@@ -129,9 +129,12 @@ void Graphics::DrawPicture(const Picture* picture, int x, int y) {
     if (picture == nullptr || picture->Image().isNull()) {
         return;
     }
-    // Copies, taken before painting starts: the picture may be drawn into itself.
+    // Copies, taken before painting starts: the picture may be drawn into itself. The large variant is
+    // read only where it is drawn: on a surface at more than one device pixel per pixel.
+    const bool largeDrawn =
+        painter_ != nullptr ? Picture::PixelScale(*painter_) > 1 : !picture_->LargeImage().isNull();
     const QImage small = picture->Rendered(1);
-    const QImage large = picture->Rendered(Picture::kLargeRatio);
+    const QImage large = largeDrawn ? picture->Rendered(Picture::kLargeRatio) : small;
     paint([&](QPainter& p) { p.drawImage(QPoint(x, y), Picture::PixelScale(p) > 1 ? large : small); });
 }
 

@@ -131,45 +131,15 @@ TEST(DockTile, IsNeverClearedKeepsItsStateAndBecomesTheIcon) {
               tile.Image());
 }
 
-// On a screen at twice the scale the window icon is the large tile: the program icon at its full
-// resolution with the same drawing on it.
-TEST(DockTile, HasALargeVariantDrawnAtTheIconsFullResolution) {
+// On a screen at one device pixel per pixel the tile has no large variant (nothing would show it): the
+// window system is offered the 128-pixel tile. The large tile is tested at twice the scale.
+TEST(DockTile, HasNoLargeVariantWhereNoScreenNeedsIt) {
     ReminderFixture f(QDate(2026, 1, 9));
     App& a = f.app();
+    ASSERT_EQ(qApp->devicePixelRatio(), 1);
     a.UpdateDockItem();
-    const platform::DockTile& tile = Tile(a);
-    const QImage& large = tile.LargeImage();
-    ASSERT_EQ(large.size(), QSize(256, 256));
-    ASSERT_NE(DatrovaIcon(), nullptr);
-    const QImage& icon = DatrovaIcon()->LargeImage();
-    ASSERT_EQ(icon.size(), QSize(256, 256));
-    // Below the plate: the large icon's own pixels, not the small one's blown up.
-    int differ = 0;
-    for (int y = 140; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            differ += large.pixel(x, y) != icon.pixel(x, y);
-        }
-    }
-    EXPECT_EQ(differ, 0);
-    // The plate and the day are drawn on it too.
-    EXPECT_EQ(large.pixelColor(90, 64).rgb(), QColor(200, 200, 200).rgb());
-    bool day = false;
-    for (int x = 122; x < 256 && !day; ++x) {
-        for (int y = 16; y < 122 && !day; ++y) {
-            day = large.pixelColor(x, y).rgb() == kWeekday.rgb();
-        }
-    }
-    EXPECT_TRUE(day);
-
-    // The window system is offered the icon at 128 and at 256 pixels.
-    const QIcon shown = QApplication::windowIcon();
-    for (int size : {128, 256}) {
-        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size)));
-        EXPECT_EQ(shown.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
-    }
-    EXPECT_EQ(
-        shown.pixmap(QSize(128, 128), 2.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-        large);
+    EXPECT_TRUE(Tile(a).LargeImage().isNull());
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(128, 128)});
 }
 
 // A desktop gets the tray icon even before its tray starts; a platform that can have no tray (the

@@ -2,6 +2,7 @@
 // drawn from the pictures' large variants, device pixel for device pixel.
 #include "app/App.h"
 #include "app/Pictures.h"
+#include "platform/DockTile.h"
 #include "entries/WindowGeburtstage.h"
 #include "platform/ToolbarItem.h"
 #include "reminders/ReminderFixture.h"
@@ -72,3 +73,45 @@ TEST(TwiceTheScale, RowStampsAndToolbarIconsShowTheLargeVariants) {
     ASSERT_NE(icon32Cake(), nullptr);
     EXPECT_TRUE(showsSomewhere(button, icon32Cake()->Rendered(2), 0));
 }
+
+// The window icon is the large tile: the program icon at its full resolution with the same drawing on
+// it.
+TEST(TwiceTheScale, DockTileHasALargeVariantDrawnAtTheIconsFullResolution) {
+    reminderstest::ReminderFixture f(QDate(2026, 1, 9));
+    App& a = f.app();
+    a.UpdateDockItem();
+    const platform::DockTile& tile = a.DockItem();
+    const QImage& large = tile.LargeImage();
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    ASSERT_NE(DatrovaIcon(), nullptr);
+    const QImage& icon = DatrovaIcon()->LargeImage();
+    ASSERT_EQ(icon.size(), QSize(256, 256));
+    // Below the plate: the large icon's own pixels, not the small one's blown up.
+    int differ = 0;
+    for (int y = 140; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            differ += large.pixel(x, y) != icon.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // The plate and the day are drawn on it too.
+    EXPECT_EQ(large.pixelColor(90, 64).rgb(), QColor(200, 200, 200).rgb());
+    bool day = false;
+    for (int x = 122; x < 256 && !day; ++x) {
+        for (int y = 16; y < 122 && !day; ++y) {
+            day = large.pixelColor(x, y).rgb() == QColor(5, 145, 250).rgb(); // a weekday
+        }
+    }
+    EXPECT_TRUE(day);
+
+    // The window system is offered the icon at 128 and at 256 pixels.
+    const QIcon shown = QApplication::windowIcon();
+    for (int size : {128, 256}) {
+        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(shown.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+    }
+    EXPECT_EQ(
+        shown.pixmap(QSize(128, 128), 2.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        large);
+}
+
