@@ -138,6 +138,15 @@ void Graphics::DrawPicture(const Picture* picture, int x, int y) {
     paint([&](QPainter& p) { p.drawImage(QPoint(x, y), Picture::PixelScale(p) > 1 ? large : small); });
 }
 
+void Graphics::DrawScaledString(const QString& text, int x, int y, qreal scale) {
+    paint([&](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(x, y);
+        p.scale(scale, scale);
+        p.drawText(QPoint(0, 0), text);
+    });
+}
+
 int Graphics::StringWidth(const QString& text) const {
     return QFontMetrics(Font()).horizontalAdvance(text);
 }

@@ -52,6 +52,9 @@ public:
     // Text from (x, baseline y). A wrap width above 0 breaks the text into lines of that width;
     // condense shortens a line that does not fit with an ellipsis.
     void DrawString(const QString& text, int x, int y, int wrapWidth = 0, bool condense = false);
+    // One line of text from (x, baseline y), scaled by the factor about that point: the text as at a
+    // smaller size, drawn with the font as it is, so that no second size of it has to be loaded.
+    void DrawScaledString(const QString& text, int x, int y, qreal scale);
     // The whole picture at its own size, in the variant that fits the surface; nothing for none.
     void DrawPicture(const Picture* picture, int x, int y);
     void DrawPicture(const std::shared_ptr<Picture>& picture, int x, int y) {

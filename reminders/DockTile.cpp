@@ -40,20 +40,16 @@ void App::DisplayDayInDockItem(const QColor& dayColor) {
     const QString text = QString::number(d);
 
     platform::Graphics& g = DockItem().Graphics();
-    // Two bold digits of 64 pixels are wider than the plate in most fonts: the size comes down until
-    // the number and its shadow end inside the tile.
-    // Widths grow about in step with the size, so one measurement gives the size to try; each size
-    // measured costs a font load, so the pixel-by-pixel correction after it stays short.
+    // Two bold digits of 64 pixels are wider than the plate in most fonts: the number and its shadow
+    // are then drawn smaller, so that they end inside the tile. They are scaled down rather than drawn
+    // at a smaller size: each size of a font is loaded and set up anew, which costs as much as the
+    // rest of the tile. Never below 8 pixels.
     const int room = platform::DockTile::kSize - (x + 3);
     const int width = g.StringWidth(text);
-    if (width > room && g.TextSize() > 8) {
-        g.SetTextSize(std::max(8, g.TextSize() * room / width));
-    }
-    while (g.TextSize() > 8 && g.StringWidth(text) > room) {
-        g.SetTextSize(g.TextSize() - 1);
-    }
+    const qreal scale =
+        width > room && g.TextSize() > 0 ? std::max(qreal(room) / width, 8.0 / g.TextSize()) : 1.0;
     g.SetForeColor(QColor(0, 0, 0));
-    g.DrawString(text, x + 3, 58);
+    g.DrawScaledString(text, x + 3, 58, scale);
     g.SetForeColor(dayColor);
-    g.DrawString(text, x, 55);
+    g.DrawScaledString(text, x, 55, scale);
 }
