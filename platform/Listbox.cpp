@@ -303,7 +303,11 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         const QFontMetrics metrics(opt.font);
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        // Most texts fit: measured once, they are drawn as they are, without a second layout for the
+        // eliding (which measures the same way; the mnemonic separator U+009C is left to it).
+        const bool fits = QFontMetricsF(opt.font).horizontalAdvance(text) <= textRect.width() &&
+                          !text.contains(QChar(0x9c));
+        const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, textRect.width());
         const int alignment = model->columnAlignment(index.column());
         const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
                                          : alignment == 3 ? Qt::AlignRight
@@ -319,7 +323,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         {colour, opt.palette.color(group, QPalette::Text)});
         }
         painter->setPen(colour);
-        if (!drawTextByInk(painter, metrics, r, textRect, text)) {
+        if (fits || !drawTextByInk(painter, metrics, r, textRect, text)) {
             painter->drawText(textRect, flags, shown);
         }
     }
