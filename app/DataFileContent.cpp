@@ -32,10 +32,44 @@ LineReader::Take scan(platform::NumberScanner& scanner, bool& empty) {
     };
 }
 
+// A field that is a plain integer, an optional minus and one to nine digits, as the program writes
+// them; anything else is left to the scanner.
+bool plainInteger(QByteArrayView field, std::int32_t& value) {
+    const bool negative = !field.isEmpty() && field.front() == '-';
+    const QByteArrayView digits = negative ? field.sliced(1) : field;
+    if (digits.isEmpty() || digits.size() > 9) {
+        return false;
+    }
+    std::int32_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 // The number at the start of the current field.
 Number numberField(LineReader& in) {
-    platform::NumberScanner scanner;
     Number number;
+    QByteArrayView field;
+    bool tabEnded = false;
+    if (in.WholeField(field, tabEnded)) {
+        number.empty = field.isEmpty();
+        if (!plainInteger(field, number.value)) {
+            platform::NumberScanner scanner;
+            for (const char c : field) {
+                if (!scanner.Feed(static_cast<unsigned char>(c))) {
+                    break;
+                }
+            }
+            number.value = platform::ToInt32(scanner.Value());
+        }
+        return number;
+    }
+    platform::NumberScanner scanner;
     in.ReadField(scan(scanner, number.empty));
     number.value = platform::ToInt32(scanner.Value());
     return number;
@@ -51,6 +85,11 @@ std::int32_t lineNumber(LineReader& in) {
 
 // The current field's first `keep` bytes (all of them when `keep` is negative).
 QByteArray textField(LineReader& in, qsizetype keep) {
+    QByteArrayView field;
+    bool tabEnded = false;
+    if (in.WholeField(field, tabEnded)) {
+        return (keep < 0 ? field : field.first(std::min(field.size(), keep))).toByteArray();
+    }
     QByteArray text;
     in.ReadField([&text, keep](QByteArrayView piece) {
         const qsizetype room = keep < 0 ? piece.size() : std::min(piece.size(), keep - text.size());
