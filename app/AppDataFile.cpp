@@ -22,23 +22,45 @@ namespace {
 constexpr char kTab = '\t';
 const char* const kLanguageComment = "// language / cal-autostart";
 
-void appendNumber(QByteArray& out, std::int32_t value) {
-    char digits[16];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, written.ptr - digits);
-}
+// The file's bytes, written through a cursor into a buffer that grows by doubling: a few hundred
+// lines of short fields cost next to nothing.
+class ByteWriter {
+public:
+    explicit ByteWriter(qsizetype expected) { bytes_.resize(std::max<qsizetype>(expected, 64)); }
 
-// A TAB or a line end inside a field would split the line or the record.
-void appendOneLine(QByteArray& out, QByteArrayView text) {
-    const qsizetype at = out.size();
-    out.append(text);
-    for (qsizetype i = at; i < out.size(); ++i) {
-        const char c = out.at(i);
-        if (c == '\t' || c == '\r' || c == '\n') {
-            out[i] = ' ';
-        }
+    void Number(std::int32_t value) {
+        char* at = room(12);
+        used_ = std::to_chars(at, at + 12, value).ptr - bytes_.constData();
     }
-}
+    void Byte(char c) { *room(1) = c; ++used_; }
+    void Text(QByteArrayView text) {
+        std::copy(text.begin(), text.end(), room(text.size()));
+        used_ += text.size();
+    }
+    // A TAB or a line end inside a field would split the line or the record.
+    void OneLine(QByteArrayView text) {
+        char* at = room(text.size());
+        for (const char c : text) {
+            *at++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+        }
+        used_ += text.size();
+    }
+    QByteArray Take() {
+        bytes_.truncate(used_);
+        return std::move(bytes_);
+    }
+
+private:
+    char* room(qsizetype size) {
+        if (used_ + size > bytes_.size()) {
+            bytes_.resize(std::max(bytes_.size() * 2, used_ + size));
+        }
+        return bytes_.data() + used_;
+    }
+
+    QByteArray bytes_;
+    qsizetype used_ = 0;
+};
 
 QString filePath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -183,58 +205,60 @@ void App::WritePreferencesFile() {
 }
 
 QByteArray App::PreferencesBytes() const {
-    QByteArray bytes;
-    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
-    const auto pair = [&bytes](std::int32_t a, std::int32_t b) {
-        appendNumber(bytes, a);
-        bytes += kTab;
-        appendNumber(bytes, b);
-        bytes += '\n';
+    ByteWriter out(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    const auto line = [&out](std::int32_t a) {
+        out.Number(a);
+        out.Byte('\n');
     };
-    appendNumber(bytes, gVorwarnzeit);
-    bytes += '\n';
-    appendNumber(bytes, gNachwarnzeit);
-    bytes += '\n';
+    const auto pair = [&out](std::int32_t a, std::int32_t b) {
+        out.Number(a);
+        out.Byte(kTab);
+        out.Number(b);
+        out.Byte('\n');
+    };
+    line(gVorwarnzeit);
+    line(gNachwarnzeit);
     pair(gMainWindowX, gCalWindowX);
     pair(gMainWindowY, gCalWindowY);
-    appendNumber(bytes, gMainWindowWidth);
-    bytes += '\n';
+    line(gMainWindowWidth);
     pair(gMainWindowHeight, gMainWindowFontSize);
-    appendNumber(bytes, gLanguage);
-    bytes += kTab;
-    bytes += gCalAutostart ? '1' : '0';
-    bytes += kTab;
-    bytes += kLanguageComment;
-    bytes += '\n';
+    out.Number(gLanguage);
+    out.Byte(kTab);
+    out.Byte(gCalAutostart ? '1' : '0');
+    out.Byte(kTab);
+    out.Text(kLanguageComment);
+    out.Byte('\n');
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         const DatasetFeiertag* holiday = gFeiertag[i].get();
         if (holiday == nullptr) {
             continue;
         }
-        bytes += holiday->Enabled ? '1' : '0';
-        bytes += kTab;
-        appendOneLine(bytes, holiday->Name.toUtf8());
-        bytes += '\n';
+        out.Byte(holiday->Enabled ? '1' : '0');
+        out.Byte(kTab);
+        out.OneLine(holiday->Name.toUtf8());
+        out.Byte('\n');
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         const DatasetGeburtstag* r = gDaten[i].get();
         if (r == nullptr) {
             continue;
         }
-        const char* marker = r->JaehrlichWiederkehrend ? "*"
-                             : r->ZahnarztTermin       ? "z"
-                             : r->ArztTermin           ? "m"
-                                                       : "";
-        appendNumber(bytes, r->Tag);
-        bytes += kTab;
-        appendNumber(bytes, r->Monat);
-        bytes += kTab;
-        appendNumber(bytes, r->Jahr);
-        bytes += kTab;
-        appendOneLine(bytes, r->Name);
-        bytes += kTab;
-        bytes += marker;
-        bytes += '\n';
+        out.Number(r->Tag);
+        out.Byte(kTab);
+        out.Number(r->Monat);
+        out.Byte(kTab);
+        out.Number(r->Jahr);
+        out.Byte(kTab);
+        out.OneLine(r->Name);
+        out.Byte(kTab);
+        if (r->JaehrlichWiederkehrend) {
+            out.Byte('*');
+        } else if (r->ZahnarztTermin) {
+            out.Byte('z');
+        } else if (r->ArztTermin) {
+            out.Byte('m');
+        }
+        out.Byte('\n');
     }
-    return bytes;
+    return out.Take();
 }
