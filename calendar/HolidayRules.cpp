@@ -121,27 +121,20 @@ std::int32_t FirstSunday(std::int32_t month, std::int32_t year) {
     return s;
 }
 
-// The n-th Sunday of Advent that falls on the date, or 0. The search starts at 26 November and steps
-// day by day to each of the four Sundays.
+// The n-th Sunday of Advent that falls on the date, or 0: the Sundays from 27 November on. Days run
+// without a gap through November and December in every year, so the first of them follows from the
+// weekday of 27 November and the others come every seven days.
 std::int32_t AdventSunday(std::int32_t day, std::int32_t month, std::int32_t year) {
-    std::int32_t d = 26;
-    std::int32_t m = 11;
-    for (std::int32_t c = 1; c <= 4; ++c) {
-        for (std::int32_t step = 0; step < 7; ++step) {
-            ++d;
-            if (d > 30) {
-                d = 1;
-                ++m;
-            }
-            if (Wochentag(d, m, year) == kSunday) {
-                break;
-            }
-        }
-        if (d == day && m == month) {
-            return c;
-        }
+    constexpr std::int32_t kNovemberDays = 30;
+    if (day < 1 || (month == 11 && day > kNovemberDays) || (month != 11 && month != 12)) {
+        return 0;
     }
-    return 0;
+    const std::int32_t first = 27 + (7 - Wochentag(27, 11, year)) % 7; // counted in November's days
+    const std::int32_t n = month == 11 ? day : day + kNovemberDays;
+    if (n < first || (n - first) % 7 != 0 || (n - first) / 7 >= 4) {
+        return 0;
+    }
+    return (n - first) / 7 + 1;
 }
 
 // Feasts that move with Easter or with the weekday; the first rule that matches wins.
