@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -64,12 +65,20 @@ PicturePtr Picture::New(int width, int height, int depth) {
         return nullptr;
     }
     QImage image(width, height, kFormat);
-    QImage large(width * kLargeRatio, height * kLargeRatio, kFormat);
-    if (image.isNull() || large.isNull()) {
+    if (image.isNull()) {
         return nullptr;
     }
     image.fill(Qt::white);
-    large.fill(Qt::white);
+    // The large variant only where a screen can show it: elsewhere every drawing would be done twice
+    // for nothing.
+    QImage large;
+    if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1) {
+        large = QImage(width * kLargeRatio, height * kLargeRatio, kFormat);
+        if (large.isNull()) {
+            return nullptr;
+        }
+        large.fill(Qt::white);
+    }
     return std::make_shared<Picture>(std::move(image), std::move(large));
 }
 

@@ -32,7 +32,8 @@ public:
 
     // Reads a picture file by its content, whatever its name ends in; none when it cannot be read.
     static PicturePtr Open(const QString& path);
-    // A new picture, filled white, with a large variant; none for a size or depth that cannot be made.
+    // A new picture, filled white, with a large variant where a screen is at more than one device pixel
+    // per pixel; none for a size or depth that cannot be made.
     static PicturePtr New(int width, int height, int depth);
     // The name of the large variant of a picture file: "Name@2x.suffix".
     static QString LargePath(const QString& path);

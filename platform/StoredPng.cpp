@@ -79,7 +79,15 @@ QImage pixels(const QByteArray& rows, int width, int height) {
         }
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x, in += 4) {
-            out[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
+            // Pictures are mostly opaque or clear: those pixels need no multiplying.
+            const std::uint8_t alpha = in[3];
+            if (alpha == 255) {
+                out[x] = qRgb(in[0], in[1], in[2]);
+            } else if (alpha == 0) {
+                out[x] = 0;
+            } else {
+                out[x] = qPremultiply(qRgba(in[0], in[1], in[2], alpha));
+            }
         }
     }
     return image;

@@ -62,6 +62,8 @@ TEST(Picture, NewPictureIsWhiteAndRejectsImpossibleSizes) {
     auto picture = Picture::New(18, 18, 32);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Image().pixel(9, 9), qRgb(255, 255, 255));
+    ASSERT_EQ(qApp->devicePixelRatio(), 1);
+    EXPECT_TRUE(picture->LargeImage().isNull()) << "no screen here shows a large variant";
     EXPECT_EQ(Picture::New(0, 18, 32), nullptr);
     EXPECT_EQ(Picture::New(18, -1, 32), nullptr);
     EXPECT_EQ(Picture::New(18, 18, 0), nullptr);
@@ -191,8 +193,9 @@ TEST(Picture, DrawnAtRatioTwoUsesTheLargeVariantPixelForPixel) {
 
 TEST(Picture, DrawingIntoAPictureDrawsIntoBothVariants) {
     const platform::PicturePtr top = twoVariants(4);
-    auto target = Picture::New(8, 8, 32);
-    ASSERT_NE(target, nullptr);
+    QImage white(8, 8, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    auto target = std::make_shared<Picture>(white, white.scaled(16, 16));
     ASSERT_EQ(target->LargeImage().size(), QSize(16, 16));
     platform::Graphics& g = target->Graphics();
     g.DrawPicture(top, 2, 2);

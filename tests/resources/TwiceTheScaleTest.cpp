@@ -115,3 +115,11 @@ TEST(TwiceTheScale, DockTileHasALargeVariantDrawnAtTheIconsFullResolution) {
         large);
 }
 
+
+// Where a screen is at twice the scale, a new picture has a large variant, white like the picture.
+TEST(TwiceTheScale, NewPictureHasALargeVariant) {
+    const platform::PicturePtr picture = platform::Picture::New(18, 18, 32);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->LargeImage().size(), QSize(36, 36));
+    EXPECT_EQ(picture->LargeImage().pixel(30, 30), qRgb(255, 255, 255));
+}
