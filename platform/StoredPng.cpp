@@ -78,16 +78,14 @@ QImage pixels(const QByteArray& rows, int width, int height) {
             return {};
         }
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        // qPremultiply's rounding, channel by channel, in a loop the compiler can vectorise.
         for (int x = 0; x < width; ++x, in += 4) {
-            // Pictures are mostly opaque or clear: those pixels need no multiplying.
-            const std::uint8_t alpha = in[3];
-            if (alpha == 255) {
-                out[x] = qRgb(in[0], in[1], in[2]);
-            } else if (alpha == 0) {
-                out[x] = 0;
-            } else {
-                out[x] = qPremultiply(qRgba(in[0], in[1], in[2], alpha));
-            }
+            const std::uint32_t alpha = in[3];
+            const auto times = [alpha](std::uint32_t channel) {
+                const std::uint32_t t = channel * alpha;
+                return (t + (t >> 8) + 0x80) >> 8;
+            };
+            out[x] = (alpha << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
         }
     }
     return image;
