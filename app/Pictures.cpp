@@ -64,6 +64,7 @@ constexpr std::array<PictureName, kSlotCount> kNames = {{
 
 struct Store {
     QString folderOverride;
+    QString folder; // the program's own resources folder, once looked up
     std::array<platform::PicturePtr, kSlotCount> pictures;
     platform::SoundPtr permaSound;
     bool loaded = false;
@@ -111,7 +112,12 @@ QString ResourcesFolder() {
     if (QCoreApplication::instance() == nullptr) {
         return {};
     }
-    return ResourcesFolderOf(QCoreApplication::applicationDirPath());
+    // Asked for every picture and sound: where the program lies does not change while it runs.
+    QString& folder = store().folder;
+    if (folder.isEmpty()) {
+        folder = ResourcesFolderOf(QCoreApplication::applicationDirPath());
+    }
+    return folder;
 }
 
 QString ResourcesFolderOf(const QString& executableFolder) {
@@ -133,6 +139,7 @@ void Release() {
         p.reset();
     }
     s.permaSound.reset();
+    s.folder.clear();
     s.loaded = false;
 }
 
