@@ -1,9 +1,10 @@
 #include "platform/StoredPng.h"
 
+#include "platform/Crc32.h"
+
 #include <QtEndian>
 #include <cstdint>
 #include <cstring>
-#include <zlib.h>
 
 namespace platform {
 
@@ -27,8 +28,8 @@ bool nextChunk(QByteArrayView bytes, qsizetype& at, Chunk& chunk) {
     }
     const QByteArrayView typed = bytes.sliced(at + 4, 4 + static_cast<qsizetype>(length));
     const auto sum = qFromBigEndian<std::uint32_t>(typed.data() + typed.size());
-    const auto* data = reinterpret_cast<const Bytef*>(typed.data());
-    if (crc32_z(crc32_z(0, nullptr, 0), data, static_cast<z_size_t>(typed.size())) != sum) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(typed.data());
+    if (Crc32(0, data, static_cast<std::size_t>(typed.size())) != sum) {
         return false;
     }
     chunk = {typed.first(4), typed.sliced(4)};
