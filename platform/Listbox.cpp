@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -364,18 +365,20 @@ public:
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        if (isNarrow(logicalIndex, option->text)) {
+        narrowText_ = isNarrow(logicalIndex, option->text) ? std::optional<QString>(option->text) : std::nullopt;
+        narrowSection_ = logicalIndex;
+        if (narrowText_) {
             option->text.clear(); // drawn by paintSection instead
         }
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        const QString text =
-            model() != nullptr ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-        if (!isNarrow(logicalIndex, text)) {
+        narrowSection_ = -1;
+        QHeaderView::paintSection(painter, rect, logicalIndex); // sets up the option: measured there
+        if (narrowSection_ != logicalIndex || !narrowText_) {
             return;
         }
+        const QString text = *narrowText_;
         painter->save();
         painter->setClipRect(rect);
         painter->setFont(font());
@@ -387,6 +390,10 @@ protected:
     }
 
 private:
+    // What the option for the section being painted found: the heading too wide for its section.
+    mutable int narrowSection_ = -1;
+    mutable std::optional<QString> narrowText_;
+
     bool isNarrow(int logicalIndex, const QString& text) const {
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
         return !text.isEmpty() &&
