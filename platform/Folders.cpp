@@ -52,6 +52,11 @@ QString PreferencesFolder() {
 
 bool MakePrivateFolder(const QString& path, QString* error) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    // Mostly the folder is there already: one look answers.
+    struct stat existing {};
+    if (::stat(QFile::encodeName(clean).constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        return true;
+    }
     // The folders from the top down; the first one missing and all below it are made.
     QStringList chain;
     for (QString folder = clean; !folder.isEmpty();
