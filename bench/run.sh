@@ -16,12 +16,15 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDATROVIX_BENCH=ON -
 cmake --build "$BUILD" -j "$JOBS" >/dev/null
 
 work=$(mktemp -d)
+# The runtime folder in memory, as a desktop session has it (/run/user/<uid> is a tmpfs): the single
+# instance's socket lives there.
+runtime=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 xvfb_pid=
 bus_pid=
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" "$runtime"
 }
 trap cleanup EXIT
 
@@ -32,8 +35,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$runtime"
+chmod 700 "$runtime"
 # A session bus, as on a desktop: without one, every Qt program forks to look for one at start-up.
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$work/bus"
 bus_pid=$(sed -n 2p "$work/bus")
