@@ -126,7 +126,9 @@ std::int32_t FirstSunday(std::int32_t month, std::int32_t year) {
 // weekday of 27 November and the others come every seven days.
 std::int32_t AdventSunday(std::int32_t day, std::int32_t month, std::int32_t year) {
     constexpr std::int32_t kNovemberDays = 30;
-    if (day < 1 || (month == 11 && day > kNovemberDays) || (month != 11 && month != 12)) {
+    constexpr std::int32_t kDecemberDays = 31;
+    if (day < 1 || (month == 11 && day > kNovemberDays) || (month == 12 && day > kDecemberDays) ||
+        (month != 11 && month != 12)) {
         return 0;
     }
     const std::int32_t first = 27 + (7 - Wochentag(27, 11, year)) % 7; // counted in November's days
