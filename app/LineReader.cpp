@@ -99,14 +99,19 @@ bool LineReader::WholeField(QByteArrayView& field, bool& tabEnded) {
         return false;
     }
     field = QByteArrayView(data + pos_, end - pos_);
-    const char stop = data[end];
-    pos_ = end + 1;
-    tabEnded = stop == '\t';
-    if (!tabEnded) {
-        inLine_ = false;
-        afterCr_ = stop == '\r';
-    }
+    pos_ = end;
+    tabEnded = passStop();
     return true;
+}
+
+bool LineReader::passStop() {
+    const char stop = buffer_[pos_++];
+    if (stop == '\t') {
+        return true;
+    }
+    inLine_ = false;
+    afterCr_ = stop == '\r';
+    return false;
 }
 
 bool LineReader::read(const Take& take, bool stopAtTab) {
@@ -121,12 +126,9 @@ bool LineReader::read(const Take& take, bool stopAtTab) {
         if (end == size_) {
             continue; // the field goes on in the next buffer
         }
-        const char stop = data[pos_++];
-        if (stop == '\t') {
+        if (passStop()) {
             return true;
         }
-        inLine_ = false;
-        afterCr_ = stop == '\r';
     }
     inLine_ = false;
     return false;

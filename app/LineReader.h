@@ -37,6 +37,8 @@ private:
     bool fill();
     // Reads up to the first of `stops` or the line's end; true when it stopped at a TAB.
     bool read(const Take& take, bool stopAtTab);
+    // Moves past the byte that ended a field (a TAB or a line end); true for a TAB.
+    bool passStop();
 
     QIODevice& device_;
     QByteArray buffer_;

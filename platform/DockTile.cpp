@@ -27,9 +27,8 @@ std::optional<bool> gTrayPossibleOverride;
 // is drawn at its full resolution, and so is the day on it. Elsewhere nothing would show it, and it
 // would cost a quarter of a megabyte of icon read and the day's number drawn a second time.
 DockTile::DockTile()
-    : tile_(std::make_shared<Picture>(blank(kSize), qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1
-                                                        ? blank(kSize * Picture::kLargeRatio)
-                                                        : QImage())) {}
+    : tile_(std::make_shared<Picture>(
+          blank(kSize), Picture::LargeVariantShown() ? blank(kSize * Picture::kLargeRatio) : QImage())) {}
 
 DockTile::~DockTile() = default;
 

@@ -100,10 +100,8 @@ PicturePtr Picture::New(int width, int height, int depth) {
         return nullptr;
     }
     image.fill(Qt::white);
-    // The large variant only where a screen can show it: elsewhere every drawing would be done twice
-    // for nothing.
     QImage large;
-    if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1) {
+    if (LargeVariantShown()) {
         large = QImage(width * kLargeRatio, height * kLargeRatio, kFormat);
         if (large.isNull()) {
             return nullptr;
@@ -111,6 +109,10 @@ PicturePtr Picture::New(int width, int height, int depth) {
         large.fill(Qt::white);
     }
     return std::make_shared<Picture>(std::move(image), std::move(large));
+}
+
+bool Picture::LargeVariantShown() {
+    return qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1;
 }
 
 QString Picture::LargePath(const QString& path) {

@@ -37,6 +37,9 @@ public:
     static PicturePtr New(int width, int height, int depth);
     // The name of the large variant of a picture file: "Name@2x.suffix".
     static QString LargePath(const QString& path);
+    // Whether a screen is at more than one device pixel per pixel, so that pictures made now need a
+    // large variant: elsewhere every drawing into one would be done twice for nothing.
+    static bool LargeVariantShown();
 
     int Width() const { return small_.image.width(); }
     int Height() const { return small_.image.height(); }
