@@ -50,12 +50,9 @@ QString absoluteDataPath(const QString& path) {
     return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
 }
 
-QString holderText(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host;
-    QString appName;
-    return lock.getLockInfo(&pid, &host, &appName) ? QStringLiteral("process %1").arg(pid)
-                                                   : QStringLiteral("another process");
+QString holderText(const LockFile& lock) {
+    const qint64 pid = lock.HolderPid();
+    return pid > 0 ? QStringLiteral("process %1").arg(pid) : QStringLiteral("another process");
 }
 
 // The socket address of a path; false when the path does not fit into one.
@@ -104,10 +101,7 @@ struct SingleInstance::Client {
 };
 
 SingleInstance::SingleInstance(const QString& dataFilePath)
-    : dataFilePath_(dataFilePath), lock_(dataFilePath + QStringLiteral(".lock")) {
-    // A live holder's lock is never stale by age; a killed holder's is recognised by its dead process.
-    lock_.setStaleLockTime(0);
-}
+    : dataFilePath_(dataFilePath), lock_(dataFilePath + QStringLiteral(".lock")) {}
 
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a start from now on takes the lock and runs.
@@ -135,16 +129,15 @@ SingleInstance::Outcome SingleInstance::Start() {
     QDeadlineTimer quitEnds(QDeadlineTimer::Forever);
     bool quitting = false;
     for (;;) {
-        if (lock_.tryLock(0)) {
+        const LockFile::Result locked = lock_.TryLock();
+        if (locked == LockFile::Result::Locked) {
             listen();
             return Outcome::Holder;
         }
-        if (lock_.error() != QLockFile::LockFailedError) {
+        if (locked == LockFile::Result::Failed) {
             report(QStringLiteral("cannot make the lock file %1 (%2); running without the guard against a "
                                   "second start")
-                       .arg(lock_.fileName(), lock_.error() == QLockFile::PermissionError
-                                                  ? QStringLiteral("no permission")
-                                                  : QStringLiteral("unknown error")));
+                       .arg(lock_.FileName(), lock_.ErrorString()));
             return Outcome::Unlocked;
         }
         if (!quitting) {

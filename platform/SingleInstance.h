@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include "platform/LockFile.h"
 
 #include <list>
 #include <memory>
@@ -58,7 +59,7 @@ private:
 
     QString dataFilePath_;
     QString serverName_;
-    QLockFile lock_;
+    LockFile lock_;
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> listening_;
     std::list<Client> clients_;
