@@ -196,6 +196,11 @@ void App::WritePreferencesFile() {
     }
 
     const QByteArray bytes = PreferencesBytes();
+    // Most quits change nothing: a file that holds these bytes already is left alone, which spares the
+    // disk a write and the quit its wait for the disk.
+    if (DataFileWriter::Holds(path, bytes)) {
+        return;
+    }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
     if (!writer->Open() || !writer->Write(bytes) || !writer->Commit()) {

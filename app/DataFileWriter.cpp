@@ -1,6 +1,14 @@
 #include "app/DataFileWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +105,30 @@ QString DataFileWriter::ErrorString() const {
 
 qint64 DataFileWriter::WriteBytes(QSaveFile& file, const QByteArray& bytes) {
     return file.write(bytes);
+}
+
+bool DataFileWriter::Holds(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    // A file of another size differs, however large it is; only one of this size is read.
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == bytes.size();
+    qsizetype at = 0;
+    char buffer[16384];
+    while (same && at < bytes.size()) {
+        const ssize_t got = ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, bytes.size() - at));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        same = got > 0 && std::memcmp(buffer, bytes.constData() + at, static_cast<std::size_t>(got)) == 0;
+        at += got > 0 ? got : 0;
+    }
+    // The file did not grow while it was read.
+    same = same && ::read(fd, buffer, 1) == 0;
+    ::close(fd);
+    return same;
 }
 
 void DataFileWriter::SetFactory(Factory make) {

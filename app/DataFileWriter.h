@@ -23,6 +23,9 @@ public:
     bool Commit();
     QString ErrorString() const;
 
+    // Whether the file at the path holds exactly these bytes (false when it cannot be read).
+    static bool Holds(const QString& path, const QByteArray& bytes);
+
     using Factory = std::function<std::unique_ptr<DataFileWriter>(const QString& path)>;
     // The writer the data file uses; tests put in one that fails part way. An empty factory restores
     // the plain writer.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -509,6 +511,58 @@ TEST(DataFile, WriteThatSucceedsReplacesTheFile) {
     const QByteArray written = quitAndRead(*harness);
     EXPECT_TRUE(written.startsWith("99\n7\n"));
     EXPECT_EQ(written.mid(3), original.mid(3));
+}
+
+// A quit that would write what the file holds already leaves it in place: no new file, no wait for the
+// disk. Any difference, even of one byte at the end, writes it.
+TEST(DataFile, QuitThatChangesNothingLeavesTheFileInPlace) {
+    const QByteArray original = fixture("WorkedExample.prefs");
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a setting changed" : "nothing changed");
+        auto harness = startWith(original);
+        const QString path = harness->config().filePath(kFileName);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+        if (change) {
+            harness->app().gVorwarnzeit = 99;
+        }
+        const QByteArray written = quitAndRead(*harness);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, !change);
+        EXPECT_EQ(written == original, !change);
+    }
+}
+
+TEST(DataFile, HoldsComparesEveryByte) {
+    QTemporaryDir dir;
+    const QByteArray bytes = "20\n7\nabc\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file; // none: no file at the path
+        bool holds;
+    } cases[] = {
+        {"same bytes", bytes, true},
+        {"last byte differs", QByteArray("20\n7\nabc\r"), false},
+        {"first byte differs", QByteArray("30\n7\nabc\n"), false},
+        {"shorter", bytes.chopped(1), false},
+        {"longer", bytes + "x", false},
+        {"empty", QByteArray(), false},
+        {"missing", std::nullopt, false},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::number(i++));
+        if (c.file) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.file);
+        }
+        EXPECT_EQ(DataFileWriter::Holds(path, bytes), c.holds);
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(DataFileWriter::Holds(dir.filePath(QStringLiteral("folder")), QByteArray()));
 }
 
 namespace {

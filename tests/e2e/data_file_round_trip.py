@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Starts the real program on a virtual X server with a data file in a temporary XDG_CONFIG_HOME, ends it
 with SIGTERM and compares the file it leaves. A file that the program wrote itself must come back byte for
-byte; a first run from a hand-made file or from no file at all must leave a file that the next run keeps.
+byte; a first run from a hand-made file or from no file at all must leave a file that the next run keeps; a run that changes nothing leaves the file in place.
 
 Usage: data_file_round_trip.py <datrovix executable> <data file to start from>
 """
@@ -96,8 +96,8 @@ def check_round_trip(program, display, work, name, start_bytes):
     inode = os.stat(path).st_ino
     run_once(program, display, config, runtime)
     second = read(path)
-    if os.stat(path).st_ino == inode:
-        failures.append(f"{name}: the second run did not replace the file")
+    if os.stat(path).st_ino != inode:
+        failures.append(f"{name}: the second run changed nothing but replaced the file")
     if second != first:
         failures.append(f"{name}: the file changed in a run:\n{first!r}\n{second!r}")
     leftovers = sorted(set(os.listdir(config)) - {FILE_NAME})

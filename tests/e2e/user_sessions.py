@@ -148,8 +148,9 @@ def case_restart(server, program, work):
         session.start()
         session.open_entries()
         failures += session.end("ctrl+q", session.entries)
-        if watch.total() != 2:
-            failures.append(f"the data file was written {watch.total()} times in two runs")
+        if watch.total() != 1:
+            failures.append(f"the data file was written {watch.total()} times in two runs; the second "
+                            "changed nothing")
         second = read(session.path)
         failures += expect_entries(second, [BIRTHDAY_LINE, DENTIST_LINE], "after the second run")
         if second != first:
