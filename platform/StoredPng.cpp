@@ -2,7 +2,9 @@
 
 #include "platform/Crc32.h"
 
+#include <QVarLengthArray>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,9 +39,76 @@ bool nextChunk(QByteArrayView bytes, qsizetype& at, Chunk& chunk) {
     return true;
 }
 
-// The payload of a zlib stream of stored blocks; false for any other stream. Its Adler-32 is left to
-// the chunk's CRC, which covers every byte of it.
-bool storedPayload(QByteArrayView stream, QByteArray& out) {
+// Pixel rows, filled from the stored blocks as they come: a row that lies whole in a block is converted
+// where it lies; one split between two blocks is gathered first.
+class Rows {
+public:
+    Rows(int width, int height)
+        : image_(width, height, QImage::Format_ARGB32_Premultiplied),
+          stride_(1 + 4 * static_cast<qsizetype>(width)) {}
+
+    bool Allocated() const { return !image_.isNull(); }
+
+    // False when the bytes do not fit: more than the rows, or a row with a filter.
+    bool Add(const std::uint8_t* in, qsizetype size) {
+        while (size > 0) {
+            if (y_ >= image_.height()) {
+                return false;
+            }
+            if (split_.isEmpty() && size >= stride_) {
+                if (!convert(in)) {
+                    return false;
+                }
+                in += stride_;
+                size -= stride_;
+                continue;
+            }
+            const qsizetype part = std::min(size, stride_ - split_.size());
+            split_.append(in, part);
+            in += part;
+            size -= part;
+            if (split_.size() == stride_) {
+                if (!convert(split_.constData())) {
+                    return false;
+                }
+                split_.clear();
+            }
+        }
+        return true;
+    }
+
+    bool Complete() const { return y_ == image_.height() && split_.isEmpty(); }
+    QImage Take() { return std::move(image_); }
+
+private:
+    // Each row: filter 0, then red, green, blue and alpha of each pixel.
+    bool convert(const std::uint8_t* in) {
+        if (*in++ != 0) {
+            return false;
+        }
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y_++));
+        // qPremultiply's rounding, channel by channel, in a loop the compiler can vectorise.
+        const int width = image_.width();
+        for (int x = 0; x < width; ++x, in += 4) {
+            const std::uint32_t alpha = in[3];
+            const auto times = [alpha](std::uint32_t channel) {
+                const std::uint32_t t = channel * alpha;
+                return (t + (t >> 8) + 0x80) >> 8;
+            };
+            out[x] = (alpha << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
+        }
+        return true;
+    }
+
+    QImage image_;
+    qsizetype stride_;
+    int y_ = 0;
+    QVarLengthArray<std::uint8_t, 1024> split_;
+};
+
+// The payload of a zlib stream of stored blocks, into the rows; false for any other stream, or one whose
+// payload is not exactly the rows. Its Adler-32 is left to the chunk's CRC, which covers every byte of it.
+bool storedPayload(QByteArrayView stream, Rows& rows) {
     if (stream.size() < 2 || (stream[0] & 0x0F) != 8 || (stream[1] & 0x20) != 0 ||
         ((static_cast<std::uint8_t>(stream[0]) << 8) | static_cast<std::uint8_t>(stream[1])) % 31 != 0) {
         return false;
@@ -54,42 +123,13 @@ bool storedPayload(QByteArrayView stream, QByteArray& out) {
         const std::uint16_t length = qFromLittleEndian<std::uint16_t>(stream.data() + at + 1);
         const std::uint16_t check = qFromLittleEndian<std::uint16_t>(stream.data() + at + 3);
         at += 5;
-        if (static_cast<std::uint16_t>(~length) != check || stream.size() - at < length) {
+        if (static_cast<std::uint16_t>(~length) != check || stream.size() - at < length ||
+            !rows.Add(reinterpret_cast<const std::uint8_t*>(stream.data() + at), length)) {
             return false;
         }
-        out.append(stream.sliced(at, length));
         at += length;
     }
-    return stream.size() - at == 4;
-}
-
-// Each row: filter 0, then red, green, blue and alpha of each pixel.
-QImage pixels(const QByteArray& rows, int width, int height) {
-    const qsizetype stride = 1 + 4 * static_cast<qsizetype>(width);
-    if (rows.size() != stride * height) {
-        return {};
-    }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        return {};
-    }
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const std::uint8_t*>(rows.constData() + y * stride);
-        if (*in++ != 0) {
-            return {};
-        }
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        // qPremultiply's rounding, channel by channel, in a loop the compiler can vectorise.
-        for (int x = 0; x < width; ++x, in += 4) {
-            const std::uint32_t alpha = in[3];
-            const auto times = [alpha](std::uint32_t channel) {
-                const std::uint32_t t = channel * alpha;
-                return (t + (t >> 8) + 0x80) >> 8;
-            };
-            out[x] = (alpha << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
-        }
-    }
-    return image;
+    return stream.size() - at == 4 && rows.Complete();
 }
 
 } // namespace
@@ -112,7 +152,7 @@ QImage ReadStoredPng(QByteArrayView bytes) {
     }
     std::uint32_t dpmX = 0;
     std::uint32_t dpmY = 0;
-    QByteArray rows;
+    QImage image;
     bool haveData = false;
     while (true) {
         if (!nextChunk(bytes, at, chunk)) {
@@ -125,17 +165,20 @@ QImage ReadStoredPng(QByteArrayView bytes) {
             dpmX = qFromBigEndian<std::uint32_t>(chunk.body.data());
             dpmY = qFromBigEndian<std::uint32_t>(chunk.body.data() + 4);
         } else if (chunk.type == "IDAT" && !haveData) {
-            rows.reserve((1 + 4 * static_cast<qsizetype>(width)) * height);
-            if (!storedPayload(chunk.body, rows)) {
+            Rows rows(static_cast<int>(width), static_cast<int>(height));
+            if (!rows.Allocated() || !storedPayload(chunk.body, rows)) {
                 return {};
             }
+            image = rows.Take();
             haveData = true;
         } else {
             return {}; // a chunk the general reader may make something of
         }
     }
-    QImage image = pixels(rows, static_cast<int>(width), static_cast<int>(height));
-    if (!image.isNull() && dpmX > 0 && dpmY > 0) {
+    if (!haveData) {
+        return {};
+    }
+    if (dpmX > 0 && dpmY > 0) {
         image.setDotsPerMeterX(static_cast<int>(dpmX));
         image.setDotsPerMeterY(static_cast<int>(dpmY));
     }

@@ -1,5 +1,6 @@
 #include "ResourceFolder.h"
 
+#include "platform/Crc32.h"
 #include "platform/Picture.h"
 #include "platform/StoredPng.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,15 @@ QImage readByQt(const QByteArray& bytes) {
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The stored picture with its header claiming another height, the header's checksum made to match:
+// only the rows do not.
+QByteArray withHeight(QByteArray png, quint32 height) {
+    qToBigEndian(height, png.data() + 20);
+    const auto* typed = reinterpret_cast<const std::uint8_t*>(png.constData() + 12);
+    qToBigEndian(platform::Crc32(0, typed, 17), png.data() + 29);
+    return png;
 }
 
 QStringList generatedPictures() {
@@ -48,6 +59,19 @@ TEST(StoredPng, ReadsEveryGeneratedPictureAsQtDoes) {
         EXPECT_EQ(fast.dotsPerMeterX(), qt.dotsPerMeterX());
         EXPECT_EQ(fast.dotsPerMeterY(), qt.dotsPerMeterY());
         EXPECT_TRUE(fast == qt);
+    }
+}
+
+// The rows are read block by block as they come; a header that claims more or fewer rows than the
+// stored blocks hold is not this layout. The 128-pixel icon's rows run across two blocks.
+TEST(StoredPng, RowsMustFillThePictureExactly) {
+    const QByteArray icon = contentOf(QDir(testsupport::BuiltResources()).filePath("DatrovaIcon.pic"));
+    const QImage whole = platform::ReadStoredPng(icon);
+    ASSERT_EQ(whole.size(), QSize(128, 128));
+    EXPECT_TRUE(platform::ReadStoredPng(withHeight(icon, 128)) == whole) << "the header rewritten as it was";
+    for (const quint32 height : {127U, 129U, 64U, 1U}) {
+        SCOPED_TRACE(height);
+        EXPECT_TRUE(platform::ReadStoredPng(withHeight(icon, height)).isNull());
     }
 }
 
