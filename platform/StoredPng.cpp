@@ -39,8 +39,21 @@ bool nextChunk(QByteArrayView bytes, qsizetype& at, Chunk& chunk) {
     return true;
 }
 
-// Pixel rows, filled from the stored blocks as they come: a row that lies whole in a block is converted
-// where it lies; one split between two blocks is gathered first.
+// One row of red, green, blue and alpha, premultiplied with qPremultiply's rounding, channel by channel,
+// in a loop the compiler vectorises only where it stands alone, not inlined into the reader.
+[[gnu::noinline]] void convertRow(const std::uint8_t* in, QRgb* out, int width) {
+    for (int x = 0; x < width; ++x, in += 4) {
+        const std::uint32_t alpha = in[3];
+        const auto times = [alpha](std::uint32_t channel) {
+            const std::uint32_t t = channel * alpha;
+            return (t + (t >> 8) + 0x80) >> 8;
+        };
+        out[x] = (alpha << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
+    }
+}
+
+// Pixel rows (each: filter 0, then the pixels), filled from the stored blocks as they come: a row that
+// lies whole in a block is converted where it lies; one split between two blocks is gathered first.
 class Rows {
 public:
     Rows(int width, int height)
@@ -81,22 +94,11 @@ public:
     QImage Take() { return std::move(image_); }
 
 private:
-    // Each row: filter 0, then red, green, blue and alpha of each pixel.
     bool convert(const std::uint8_t* in) {
-        if (*in++ != 0) {
+        if (*in != 0) {
             return false;
         }
-        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(y_++));
-        // qPremultiply's rounding, channel by channel, in a loop the compiler can vectorise.
-        const int width = image_.width();
-        for (int x = 0; x < width; ++x, in += 4) {
-            const std::uint32_t alpha = in[3];
-            const auto times = [alpha](std::uint32_t channel) {
-                const std::uint32_t t = channel * alpha;
-                return (t + (t >> 8) + 0x80) >> 8;
-            };
-            out[x] = (alpha << 24) | (times(in[0]) << 16) | (times(in[1]) << 8) | times(in[2]);
-        }
+        convertRow(in + 1, reinterpret_cast<QRgb*>(image_.scanLine(y_++)), image_.width());
         return true;
     }
 
