@@ -20,15 +20,20 @@ struct Number {
     bool empty = true;
 };
 
+// Feeds the bytes to the scanner until it takes no more; false then.
+bool feed(platform::NumberScanner& scanner, QByteArrayView piece) {
+    for (const char c : piece) {
+        if (!scanner.Feed(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 LineReader::Take scan(platform::NumberScanner& scanner, bool& empty) {
     return [&scanner, &empty](QByteArrayView piece) {
         empty = false;
-        for (const char c : piece) {
-            if (!scanner.Feed(static_cast<unsigned char>(c))) {
-                return false;
-            }
-        }
-        return true;
+        return feed(scanner, piece);
     };
 }
 
@@ -55,16 +60,11 @@ bool plainInteger(QByteArrayView field, std::int32_t& value) {
 Number numberField(LineReader& in) {
     Number number;
     QByteArrayView field;
-    bool tabEnded = false;
-    if (in.WholeField(field, tabEnded)) {
+    if (in.WholeField(field)) {
         number.empty = field.isEmpty();
         if (!plainInteger(field, number.value)) {
             platform::NumberScanner scanner;
-            for (const char c : field) {
-                if (!scanner.Feed(static_cast<unsigned char>(c))) {
-                    break;
-                }
-            }
+            feed(scanner, field);
             number.value = platform::ToInt32(scanner.Value());
         }
         return number;
@@ -86,8 +86,7 @@ std::int32_t lineNumber(LineReader& in) {
 // The current field's first `keep` bytes (all of them when `keep` is negative).
 QByteArray textField(LineReader& in, qsizetype keep) {
     QByteArrayView field;
-    bool tabEnded = false;
-    if (in.WholeField(field, tabEnded)) {
+    if (in.WholeField(field)) {
         return (keep < 0 ? field : field.first(std::min(field.size(), keep))).toByteArray();
     }
     QByteArray text;

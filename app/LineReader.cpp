@@ -83,9 +83,8 @@ void LineReader::ReadRestOfLine(const Take& take) {
     read(take, false);
 }
 
-bool LineReader::WholeField(QByteArrayView& field, bool& tabEnded) {
+bool LineReader::WholeField(QByteArrayView& field) {
     field = QByteArrayView();
-    tabEnded = false;
     if (!inLine_) {
         return true;
     }
@@ -100,7 +99,7 @@ bool LineReader::WholeField(QByteArrayView& field, bool& tabEnded) {
     }
     field = QByteArrayView(data + pos_, end - pos_);
     pos_ = end;
-    tabEnded = passStop();
+    passStop();
     return true;
 }
 

@@ -25,9 +25,9 @@ public:
     void ReadRestOfLine(const Take& take);
 
     // The current field at once, when it lies whole in the buffer (most fields do): its bytes, valid
-    // until the next call, and whether a TAB ended it; the reader moves past it as ReadField does.
-    // False, with nothing read, when the field goes on past the buffer: ReadField takes it then.
-    bool WholeField(QByteArrayView& field, bool& tabEnded);
+    // until the next call; the reader moves past it and its TAB as ReadField does. False, with nothing
+    // read, when the field goes on past the buffer: ReadField takes it then.
+    bool WholeField(QByteArrayView& field);
 
     // Whether reading the device failed (rather than reaching its end).
     bool Failed() const { return failed_; }

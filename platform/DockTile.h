@@ -52,9 +52,9 @@ public:
     int ShowCount() const { return showCount_; }
 
 private:
-    PicturePtr tile_;
     void makeTray();
 
+    PicturePtr tile_;
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool started_ = false;
