@@ -43,7 +43,13 @@ Graphics::Graphics(Picture* picture)
 Graphics::~Graphics() = default;
 
 QFont Graphics::Font() const {
-    return ControlFont(textFont_, textSize_, bold_, italic_, underline_);
+    QFont font = ControlFont(textFont_, textSize_, bold_, italic_, underline_);
+    // Hinting does nothing visible to large text, and an unhinted face is set up without FreeType's
+    // auto-hinter, which first reads through the font's whole character map.
+    if (textSize_ >= kUnhintedTextSize) {
+        font.setHintingPreference(QFont::PreferNoHinting);
+    }
+    return font;
 }
 
 void Graphics::ClearRect(int x, int y, int width, int height) {

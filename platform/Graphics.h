@@ -68,6 +68,9 @@ public:
     // The font the drawing state describes ("System" and "" are the application's default family).
     QFont Font() const;
 
+    // Text of at least this many pixels is drawn without hinting.
+    static constexpr int kUnhintedTextSize = 48;
+
 private:
     template <typename Operation> void paint(Operation&& operation);
     void setUp(QPainter& painter) const;

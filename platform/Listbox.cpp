@@ -389,6 +389,21 @@ protected:
         painter->restore();
     }
 
+    // Qt measures a heading in bold, to leave room for a section that turns bold when highlighted. Ours
+    // never do, and the bold face would be loaded at the header's size for that alone: a heading is
+    // measured in the font it is drawn in.
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        ensurePolished();
+        QStyleOptionHeader option;
+        QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
+        option.fontMetrics = fontMetrics();
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (isSortIndicatorShown()) {
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        }
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+
 private:
     // What the option for the section being painted found: the heading too wide for its section.
     mutable int narrowSection_ = -1;
