@@ -397,7 +397,6 @@ protected:
         QStyleOptionHeader option;
         QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
         option.fontMetrics = fontMetrics();
-        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
         if (isSortIndicatorShown()) {
             option.sortIndicator = QStyleOptionHeader::SortDown;
         }
