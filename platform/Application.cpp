@@ -138,6 +138,9 @@ void Application::Open() {
             }
         }
     }
+    if (dockTile_ != nullptr) {
+        dockTile_->ShowHeldWindowIcon();
+    }
 }
 
 int Application::Run() {

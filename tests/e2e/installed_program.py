@@ -5,8 +5,9 @@
   desktop-entry  The desktop entry passes desktop-file-validate (skipped where the tool is missing),
                  starts the installed program and names an icon that the icon theme has.
   program        The files lie where the desktop and the program look for them, and the installed
-                 program starts under a virtual X server, draws its row stamps from its own pictures,
-                 loads its own audio module and writes nothing to stderr.
+                 program starts under a virtual X server, shows the tile made from its icon as its
+                 window icon, draws its row stamps from its own pictures, loads its own audio module
+                 and writes nothing to stderr.
 
 Usage: installed_program.py <cmake> <build folder> <data file to take the settings from> <check>
 """
@@ -22,7 +23,7 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import SKIP, Failure, Program, XServer, colourful, missing_tools, wait_for
+from x11session import SKIP, Failure, Program, XServer, colourful, missing_tools, wait_for, window_property
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -107,6 +108,24 @@ def stamp_colours(screen, window):
     return green, red
 
 
+def window_icon_problems(icon):
+    """What is wrong with a window's _NET_WM_ICON as the program sets it: the 128-pixel tile, today's day on
+    its grey plate over the program icon (opaque below the plate, where a tile without its picture would
+    be see-through)."""
+    if len(icon) < 2 or icon[0] != 128 or icon[1] != 128 or len(icon) < 2 + 128 * 128:
+        return [f"the window icon is not 128 x 128 pixels: {icon[:2]}"]
+
+    def pixel(x, y):
+        return icon[2 + y * 128 + x]
+
+    problems = []
+    if pixel(45, 32) != 0xFFC8C8C8:
+        problems.append(f"the tile's plate is {pixel(45, 32):08x}, not grey")
+    if pixel(20, 80) >> 24 != 0xFF:
+        problems.append(f"the program icon is missing under the tile: {pixel(20, 80):08x} at (20, 80)")
+    return problems
+
+
 def check_running(settings_file, prefix):
     missing = missing_tools()
     if missing:
@@ -126,6 +145,12 @@ def check_running(settings_file, prefix):
         try:
             main = run.window("^[0-9]", "the main window")
             geometry = run.geometry(main)
+            try:
+                icon = wait_for(lambda: window_property(server.display, int(main), "_NET_WM_ICON"),
+                                "the main window's icon")
+                failures += window_icon_problems(icon)
+            except Failure as failure:
+                failures.append(str(failure))
 
             def stamps():
                 run.check_running("while waiting for the row stamps")

@@ -121,6 +121,65 @@ class Screen:
         return b"".join(rows)
 
 
+def window_property(display, window, name):
+    """The 32-bit items of a window's property, as the window manager reads them (libxcb through ctypes);
+    None where the window has no such property."""
+    import ctypes.util
+    library = ctypes.util.find_library("xcb")
+    if library is None:
+        raise Skip("libxcb not found")
+    xcb = ctypes.CDLL(library)
+    libc = ctypes.CDLL(ctypes.util.find_library("c"))
+    libc.free.argtypes = [ctypes.c_void_p]
+    xcb.xcb_connect.restype = ctypes.c_void_p
+    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_int)]
+    xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+    xcb.xcb_intern_atom.restype = ctypes.c_uint
+    xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]
+    xcb.xcb_intern_atom_reply.restype = ctypes.c_void_p
+    xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xcb.xcb_get_property.restype = ctypes.c_uint
+    xcb.xcb_get_property.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32,
+                                     ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]
+    xcb.xcb_get_property_reply.restype = ctypes.c_void_p
+    xcb.xcb_get_property_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xcb.xcb_get_property_value.restype = ctypes.c_void_p
+    xcb.xcb_get_property_value.argtypes = [ctypes.c_void_p]
+    xcb.xcb_get_property_value_length.restype = ctypes.c_int
+    xcb.xcb_get_property_value_length.argtypes = [ctypes.c_void_p]
+
+    connection = xcb.xcb_connect(display.encode(), None)
+    try:
+        if not connection or xcb.xcb_connection_has_error(connection):
+            raise Failure(f"cannot connect to {display}")
+        encoded = name.encode()
+        reply = xcb.xcb_intern_atom_reply(connection, xcb.xcb_intern_atom(connection, 1, len(encoded), encoded),
+                                          None)
+        if not reply:
+            raise Failure(f"no answer for the atom {name}")
+        atom = struct.unpack_from("<I", ctypes.string_at(reply, 12), 8)[0]
+        libc.free(reply)
+        if atom == 0:
+            return None
+        any_type = 0
+        reply = xcb.xcb_get_property_reply(
+            connection, xcb.xcb_get_property(connection, 0, window, atom, any_type, 0, 1 << 24), None)
+        if not reply:
+            raise Failure(f"no answer for the property {name} of window {window}")
+        try:
+            size = xcb.xcb_get_property_value_length(reply)  # in bytes
+            if size < 4:
+                return None
+            data = ctypes.string_at(xcb.xcb_get_property_value(reply), size)
+            return list(struct.unpack(f"<{size // 4}I", data[:size // 4 * 4]))
+        finally:
+            libc.free(reply)
+    finally:
+        if connection:
+            xcb.xcb_disconnect(connection)
+
+
 def colourful(rgb):
     return max(rgb) - min(rgb) > 60
 

@@ -79,8 +79,11 @@ TEST(DockTile, ShowsTodayColouredByTheKindOfDay) {
         ReminderFixture f(c.today);
         App& a = f.app();
         a.gFeiertag[1]->Enabled = c.threeKingsEnabled;
+        ASSERT_NE(DatrovaIcon(), nullptr);
+        const QImage icon = DatrovaIcon()->Image().copy();
         a.UpdateDockItem();
         const QImage tile = Tile(a).Image();
+        EXPECT_EQ(DatrovaIcon()->Image(), icon) << "the tile is drawn over the icon, not on it";
         ASSERT_EQ(tile.size(), QSize(128, 128));
 
         const auto [first, last] = Columns(tile, c.colour);
