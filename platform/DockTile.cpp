@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -79,7 +80,7 @@ void DockTile::UpdateNow() {
     // made after it has opened: they get the icon once they are shown, once each.
     const Application* app = Application::current();
     if (app != nullptr && !app->HasOpened()) {
-        windowIconHeld_ = true;
+        heldWindowIcon_ = icon;
     } else {
         QApplication::setWindowIcon(icon);
     }
@@ -97,9 +98,8 @@ void DockTile::UpdateNow() {
 }
 
 void DockTile::ShowHeldWindowIcon() {
-    if (windowIconHeld_) {
-        windowIconHeld_ = false;
-        QApplication::setWindowIcon(tile().Icon());
+    if (!heldWindowIcon_.isNull()) {
+        QApplication::setWindowIcon(std::exchange(heldWindowIcon_, QIcon()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool started_ = false;
-    bool windowIconHeld_ = false;
+    QIcon heldWindowIcon_; // shown once the program has opened
     int showCount_ = 0;
 };
 
