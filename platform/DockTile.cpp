@@ -55,9 +55,10 @@ void DockTile::StartFrom(const Picture* icon) {
     if (icon == nullptr || icon->Image().isNull()) {
         return;
     }
-    // An opaque icon of the tile's size laid over the see-through tile is the icon itself: the tile
-    // then shares its pixels (copied when first drawn on) instead of drawing it onto a blank one. The
-    // icon's large variant is asked for only where the tile has one: elsewhere that would read it.
+    // An icon of the tile's size drawn as it is (white not made see-through) over the see-through tile
+    // gives the icon's own pixels: the tile then shares them (copied when first drawn on) instead of
+    // drawing the icon onto a blank picture. The icon's large variant is asked for only where the tile
+    // has one: elsewhere that would read it.
     const bool largeShown = Picture::LargeVariantShown();
     const QSize largeSize = largeShown ? QSize(kSize, kSize) * Picture::kLargeRatio : QSize();
     if (tile_ == nullptr && icon->Transparent() != 1 && icon->Image().size() == QSize(kSize, kSize) &&
