@@ -9,6 +9,7 @@ button and waits for the button to show the hover, which the program draws only 
 """
 
 import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -124,7 +125,6 @@ class Screen:
 def window_property(display, window, name):
     """The 32-bit items of a window's property, as the window manager reads them (libxcb through ctypes);
     None where the window has no such property."""
-    import ctypes.util
     library = ctypes.util.find_library("xcb")
     if library is None:
         raise Skip("libxcb not found")
