@@ -8,13 +8,12 @@ Usage: tray.py <datrovix executable> <case> <data file to start from>
 """
 
 import ctypes
-import ctypes.util
 import os
 import struct
 import sys
 import time
 
-from x11session import Failure, Program, Skip, run_case, wait_for
+from x11session import Failure, Program, run_case, wait_for, xcb_library
 
 # How long a running program has to ask for its place in a tray.
 DOCK_SECONDS = 20
@@ -43,14 +42,8 @@ class Tray:
     """A system tray manager on screen 0 of the display."""
 
     def __init__(self, display):
-        name = ctypes.util.find_library("xcb")
-        if name is None:
-            raise Skip("libxcb not found")
-        xcb = self.xcb = ctypes.CDLL(name)
-        self.libc = ctypes.CDLL(ctypes.util.find_library("c"))
-        xcb.xcb_connect.restype = ctypes.c_void_p
-        xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_int)]
-        xcb.xcb_connection_has_error.argtypes = [ctypes.c_void_p]
+        xcb, self.libc = xcb_library()
+        self.xcb = xcb
         xcb.xcb_get_setup.restype = ctypes.c_void_p
         xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
         xcb.xcb_setup_roots_iterator.restype = _ScreenIterator
@@ -61,10 +54,7 @@ class Tray:
                                           ctypes.c_int16, ctypes.c_int16, ctypes.c_uint16, ctypes.c_uint16,
                                           ctypes.c_uint16, ctypes.c_uint16, ctypes.c_uint32, ctypes.c_uint32,
                                           ctypes.c_void_p]
-        xcb.xcb_intern_atom.restype = ctypes.c_uint
-        xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]
         xcb.xcb_intern_atom_reply.restype = ctypes.POINTER(_InternAtomReply)
-        xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
         xcb.xcb_set_selection_owner.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint32,
                                                 ctypes.c_uint32]
         xcb.xcb_get_selection_owner.restype = ctypes.c_uint
@@ -76,8 +66,6 @@ class Tray:
         xcb.xcb_flush.argtypes = [ctypes.c_void_p]
         xcb.xcb_poll_for_event.restype = ctypes.POINTER(ctypes.c_uint8)
         xcb.xcb_poll_for_event.argtypes = [ctypes.c_void_p]
-        xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
-        self.libc.free.argtypes = [ctypes.c_void_p]
 
         self.connection = xcb.xcb_connect(display.encode(), None)
         if not self.connection or xcb.xcb_connection_has_error(self.connection):

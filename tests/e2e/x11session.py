@@ -122,9 +122,10 @@ class Screen:
         return b"".join(rows)
 
 
-def window_property(display, window, name):
-    """The 32-bit items of a window's property, as the window manager reads them (libxcb through ctypes);
-    None where the window has no such property."""
+def xcb_library():
+    """libxcb and libc through ctypes, with the calls every X client of the tests makes (connect, atoms,
+    free) declared; each caller declares the rest. A fresh handle, so that a caller's declarations stay its
+    own."""
     library = ctypes.util.find_library("xcb")
     if library is None:
         raise Skip("libxcb not found")
@@ -139,6 +140,13 @@ def window_property(display, window, name):
     xcb.xcb_intern_atom.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint16, ctypes.c_char_p]
     xcb.xcb_intern_atom_reply.restype = ctypes.c_void_p
     xcb.xcb_intern_atom_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    return xcb, libc
+
+
+def window_property(display, window, name):
+    """The 32-bit items of a window's property, as the window manager reads them (libxcb through ctypes);
+    None where the window has no such property."""
+    xcb, libc = xcb_library()
     xcb.xcb_get_property.restype = ctypes.c_uint
     xcb.xcb_get_property.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32,
                                      ctypes.c_uint32, ctypes.c_uint32, ctypes.c_uint32]
