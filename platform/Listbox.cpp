@@ -235,19 +235,20 @@ constexpr int kPictureLeft = 1;
 constexpr int kTextPadding = 3;
 
 // A column too narrow for its text and the padding, such as a one-character marker column, still
-// shows a short text whole when its ink fits the cell: without padding, centred by its ink rather
-// than its advance. Returns false when the text is left to the usual eliding.
-bool drawTextByInk(QPainter* painter, const QFontMetrics& metrics, const QRect& cell, const QRect& textRect,
+// shows a short text whole when its ink fits its place: without padding, centred by its ink rather
+// than its advance. The place starts at the text's offset, never over the row's picture: only the
+// padding is given up. Returns false when the text is left to the usual eliding.
+bool drawTextByInk(QPainter* painter, const QFontMetrics& metrics, const QRect& place, const QRect& textRect,
                    const QString& text) {
     if (metrics.horizontalAdvance(text) <= textRect.width()) {
         return false;
     }
     const QRect ink = metrics.tightBoundingRect(text);
-    if (ink.width() > cell.width()) {
+    if (ink.width() > place.width()) {
         return false;
     }
-    const int x = cell.left() + (cell.width() - ink.width()) / 2 - ink.left();
-    const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+    const int x = place.left() + (place.width() - ink.width()) / 2 - ink.left();
+    const int baseline = place.top() + (place.height() - metrics.height()) / 2 + metrics.ascent();
     painter->drawText(QPoint(x, baseline), text);
     return true;
 }
@@ -324,7 +325,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         {colour, opt.palette.color(group, QPalette::Text)});
         }
         painter->setPen(colour);
-        if (fits || !drawTextByInk(painter, metrics, r, textRect, text)) {
+        if (fits || !drawTextByInk(painter, metrics, r.adjusted(offset, 0, 0, 0), textRect, text)) {
             painter->drawText(textRect, flags, shown);
         }
     }

@@ -146,6 +146,44 @@ TEST(WindowMain, ClickOnAnEntryShowsTheAgeAsTooltip) {
     EXPECT_EQ(entries->HelpTag(), QStringLiteral("Edad: "));
 }
 
+// A row text a little too wide for its column is cut with an ellipsis; it is never moved over the
+// row's picture, whatever the window's width.
+TEST(WindowMain, RowTextNeverCoversItsPicture) {
+    ReminderFixture f(QDate(2026, 12, 14));
+    f.setEntries({{22, 12, 2026, "10:30 Uhr Zahnarzttermin (00815)-2", 'z'}});
+    WindowMain* w = f.window();
+    w->UpdateWindowContents();
+    platform::Listbox* entries = w->ListBox1(1);
+    ASSERT_EQ(entries->ListCount(), 1);
+    ASSERT_NE(entries->RowPicture(0), nullptr);
+    const int textLeft = entries->ColumnAlignmentOffset(0) + entries->CellAlignmentOffset(0, 0);
+    ASSERT_GE(textLeft, entries->RowPicture(0)->Width());
+    const int advance = QFontMetrics(entries->font()).horizontalAdvance(entries->Cell(0, 0));
+
+    // The row's picture area, left of where its text starts, at a window width.
+    const auto pictureArea = [&](int width) {
+        w->SetWidth(width);
+        QApplication::processEvents();
+        const QRect cell = entries->visualRect(entries->listModel()->index(0, 0));
+        const QImage shot = entries->viewport()->grab().toImage();
+        return std::make_pair(cell.width(), shot.copy(cell.left(), cell.top(), textLeft, cell.height()));
+    };
+    // From a column narrower than the text to one where it fits with room to spare: the band in
+    // between is where the text is a little too wide for its place.
+    const int narrowest = 2 * (textLeft + advance) - 120;
+    const int widest = 2 * (textLeft + advance) + 60;
+    const auto [wideColumn, reference] = pictureArea(widest);
+    ASSERT_GT(wideColumn, textLeft + advance + 10) << "the text fits at the widest window";
+    for (int width = narrowest; width <= widest; ++width) {
+        SCOPED_TRACE(width);
+        const auto [column, area] = pictureArea(width);
+        if (width == narrowest) {
+            ASSERT_LT(column, textLeft + advance) << "the text is cut at the narrowest window";
+        }
+        EXPECT_TRUE(area == reference) << "the text reaches into the picture's area";
+    }
+}
+
 TEST(WindowMain, ReopenedAfterCloseAppearsAtTheStoredGeometry) {
     ReminderFixture f(QDate(2026, 3, 15));
     App& a = f.app();
