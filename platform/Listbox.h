@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/Control.h"
+#include "platform/ListboxModel.h"
 #include "platform/Picture.h"
 
-#include <QAbstractTableModel>
-#include <QFont>
-#include <QImage>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
 #include <vector>
@@ -16,120 +14,7 @@
 namespace platform {
 
 class Graphics;
-
-// The rows of a Listbox: cells with text and their own settings, a picture per row, the headings.
-// The view shows it; screen readers read it through the usual item roles.
-class ListboxModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    struct CellData {
-        QString text;
-        QVariant tag; // the program's own value for the cell; the list does not read it
-        bool bold = false;
-        int alignmentOffset = 0;
-    };
-    struct RowData {
-        std::vector<CellData> cells; // grows on demand up to the column count
-        PicturePtr picture;
-    };
-
-    explicit ListboxModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    // Many changes in a row: the views hear of them once, at endBatch, as one reset.
-    void beginBatch();
-    void endBatch();
-    bool inBatch() const { return batch_ > 0; }
-
-    int columns() const { return columns_; }
-    void setColumns(int count);
-    int rows() const { return static_cast<int>(rows_.size()); }
-
-    int appendRow(const QStringList& texts);
-    // Inserts a row before `row` (at the end when row is out of range); returns where it went.
-    int insertRow(int row, const QStringList& texts);
-    void removeRow(int row);
-    void clear();
-    // Reorders the rows: order[i] is the former index of the row that goes to position i; must be a
-    // permutation of 0 .. rows() - 1 (anything else is refused). Selection and current row follow.
-    bool permuteRows(const std::vector<int>& order);
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
-    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
-
-    // 0 default, 1 left, 2 centre, 3 right.
-    int columnAlignment(int column) const;
-    void setColumnAlignment(int column, int alignment);
-
-    // The row added or inserted last, followed through moves; -1 when none or when it was removed.
-    int lastRow() const { return lastRow_; }
-
-    // Raised for a cell text the user changes in the cell editor: at every edit and when it is committed.
-    std::function<void(int row, int column)> userEdited;
-
-    bool validCell(int row, int column) const {
-        return row >= 0 && row < rows() && column >= 0 && column < columns_;
-    }
-    const CellData* cell(int row, int column) const;
-    // A writable cell, created when the row has not used that column yet; nullptr outside the list.
-    CellData* mutableCell(int row, int column);
-    void cellChanged(int row, int column);
-
-    const RowData* row(int row) const;
-    RowData* mutableRow(int row);
-    void rowChanged(int row);
-
-    QString heading(int column) const;
-    void setHeading(int column, const QString& text);
-
-    int columnOffset(int column) const;
-    void setColumnOffset(int column, int offset);
-
-    void setBaseFont(const QFont& font);
-    const QFont& baseFont() const { return font_; }
-    const QFont& boldFont() const { return boldFont_; }
-
-private:
-    std::vector<RowData> rows_;
-    std::vector<int> columnAlignments_;
-    int lastRow_ = -1;
-    QStringList headings_;
-    std::vector<int> columnOffsets_;
-    int columns_ = 1;
-    int batch_ = 0;
-    QFont font_;
-    QFont boldFont_;
-};
-
-// Draws a Listbox cell: the row picture in front of column 0, the text after the column's and the
-// cell's alignment offsets, bold where the cell says so.
-class ListboxDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    ListboxDelegate(class Listbox* list);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Lets the holder paint the cell's background into an image of the cell; true when it did.
-    bool paintHolderBackground(const QStyleOptionViewItem& opt, const QModelIndex& index,
-                               QImage& image) const;
-
-    class Listbox* list_;
-};
+class ListboxDelegate;
 
 // A list of rows and columns with optional headings. Rows are added and read by index; cell texts,
 // bold cells, row pictures and offsets are the program's, the drawing is the delegate's.
@@ -144,7 +29,6 @@ public:
 
     int ColumnCount() const { return model_->columns(); }
     void SetColumnCount(int count);
-    bool HasHeading() const { return hasHeading_; }
     void SetHasHeading(bool has);
     QString Heading(int column) const { return model_->heading(column); }
     void SetHeading(int column, const QString& text);
@@ -153,7 +37,6 @@ public:
     QString ColumnWidths() const { return columnWidths_; }
     void SetColumnWidths(const QString& widths);
     int ColumnWidth(int column) const { return columnWidth(column); }
-    bool ColumnsResizable() const { return columnsResizable_; }
     void SetColumnsResizable(bool resizable);
 
     void AddRow(const QString& text) { AddRow(QStringList{text}); }
@@ -201,7 +84,6 @@ public:
     std::function<bool(int row, int column, int x, int y)> CellClick;
 
     // --- Selection. SelectionType 0: one row at a time; 1: several rows.
-    int SelectionType() const { return selectionType_; }
     void SetSelectionType(int type);
     // The selected row: the current row when it is selected, else the first selected row; -1 when
     // none. Setting it selects that row alone; a value out of range clears the selection.
@@ -218,7 +100,6 @@ public:
     // types are not (EditCell opens any cell). Alignment: 0 default, 1 left, 2 centre, 3 right.
     int ColumnType(int column) const;
     void SetColumnType(int column, int type);
-    int ColumnAlignment(int column) const { return model_->columnAlignment(column); }
     void SetColumnAlignment(int column, int alignment);
     // The width of a column as shown; a negative width is taken as 0.
     int ColumnWidthActual(int column) const;
@@ -237,7 +118,6 @@ public:
     static QString CleanCellText(QString text);
 
     // --- Dragging rows into a new order (the row count never changes).
-    bool EnableDragReorder() const { return dragReorder_; }
     void SetEnableDragReorder(bool enable);
     // Moves the given rows, in their order, so that they stand before the row that was at `before`
     // (ListCount: at the end). What a drop of the selected rows does.
@@ -247,10 +127,8 @@ public:
     // and a second click on it reverses the order; the heading shows the sort indicator.
     // -1: no column chosen. The sort asks CompareRows for every pair; where it answers false the
     // cells are compared as text, ignoring case. The sort is a merge sort and never re-runs by itself.
-    bool HeadingsSort() const { return headingsSort_; }
     void SetHeadingsSort(bool sort);
     int SortedColumn() const { return sortColumn_; }
-    Qt::SortOrder SortDirection() const { return sortOrder_; }
     void SortByColumn(int column, Qt::SortOrder order);
     void HeaderPressed(int column);
 
@@ -302,7 +180,6 @@ private:
     std::vector<int> columnTypes_;
     bool dragReorder_ = false;
     bool dragFinished_ = false;
-    bool headingsSort_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QPointer<QWidget> editor_;
@@ -316,7 +193,6 @@ private:
     int textSize_ = 0;
     int defaultRowHeight_ = -1;
     bool hasHeading_ = true;
-    bool columnsResizable_ = false;
     int tallestPicture_ = 0;
 };
 
