@@ -81,22 +81,7 @@ void ListboxModel::endBatch() {
 }
 
 int ListboxModel::appendRow(const QStringList& texts) {
-    const int at = rows();
-    if (!inBatch()) {
-        beginInsertRows({}, at, at);
-    }
-    RowData r;
-    const int n = std::min<int>(texts.size(), columns_);
-    r.cells.resize(std::max(1, n));
-    for (int i = 0; i < n; ++i) {
-        r.cells[i].text = texts[i];
-    }
-    rows_.push_back(std::move(r));
-    lastRow_ = at;
-    if (!inBatch()) {
-        endInsertRows();
-    }
-    return at;
+    return insertRow(rows(), texts);
 }
 
 void ListboxModel::removeRow(int row) {
