@@ -22,45 +22,19 @@ namespace {
 constexpr char kTab = '\t';
 const char* const kLanguageComment = "// language / cal-autostart";
 
-// The file's bytes, written through a cursor into a buffer that grows by doubling: a few hundred
-// lines of short fields cost next to nothing.
-class ByteWriter {
-public:
-    explicit ByteWriter(qsizetype expected) { bytes_.resize(std::max<qsizetype>(expected, 64)); }
+void appendNumber(QByteArray& out, std::int32_t value) {
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
+}
 
-    void Number(std::int32_t value) {
-        char* at = room(12);
-        used_ = std::to_chars(at, at + 12, value).ptr - bytes_.constData();
-    }
-    void Byte(char c) { *room(1) = c; ++used_; }
-    void Text(QByteArrayView text) {
-        std::copy(text.begin(), text.end(), room(text.size()));
-        used_ += text.size();
-    }
-    // A TAB or a line end inside a field would split the line or the record.
-    void OneLine(QByteArrayView text) {
-        char* at = room(text.size());
-        for (const char c : text) {
-            *at++ = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
-        }
-        used_ += text.size();
-    }
-    QByteArray Take() {
-        bytes_.truncate(used_);
-        return std::move(bytes_);
-    }
-
-private:
-    char* room(qsizetype size) {
-        if (used_ + size > bytes_.size()) {
-            bytes_.resize(std::max(bytes_.size() * 2, used_ + size));
-        }
-        return bytes_.data() + used_;
-    }
-
-    QByteArray bytes_;
-    qsizetype used_ = 0;
-};
+// A TAB or a line end inside a field would split the line or the record.
+void appendOneLine(QByteArray& out, QByteArrayView text) {
+    const qsizetype at = out.size();
+    out.append(text);
+    std::replace_if(
+        out.begin() + at, out.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+}
 
 QString filePath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
@@ -210,16 +184,16 @@ void App::WritePreferencesFile() {
 }
 
 QByteArray App::PreferencesBytes() const {
-    ByteWriter out(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
-    const auto line = [&out](std::int32_t a) {
-        out.Number(a);
-        out.Byte('\n');
+    QByteArray bytes;
+    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    const auto line = [&bytes](std::int32_t a) {
+        appendNumber(bytes, a);
+        bytes += '\n';
     };
-    const auto pair = [&out](std::int32_t a, std::int32_t b) {
-        out.Number(a);
-        out.Byte(kTab);
-        out.Number(b);
-        out.Byte('\n');
+    const auto pair = [&bytes, &line](std::int32_t a, std::int32_t b) {
+        appendNumber(bytes, a);
+        bytes += kTab;
+        line(b);
     };
     line(gVorwarnzeit);
     line(gNachwarnzeit);
@@ -227,43 +201,41 @@ QByteArray App::PreferencesBytes() const {
     pair(gMainWindowY, gCalWindowY);
     line(gMainWindowWidth);
     pair(gMainWindowHeight, gMainWindowFontSize);
-    out.Number(gLanguage);
-    out.Byte(kTab);
-    out.Byte(gCalAutostart ? '1' : '0');
-    out.Byte(kTab);
-    out.Text(kLanguageComment);
-    out.Byte('\n');
+    appendNumber(bytes, gLanguage);
+    bytes += kTab;
+    bytes += gCalAutostart ? '1' : '0';
+    bytes += kTab;
+    bytes += kLanguageComment;
+    bytes += '\n';
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         const DatasetFeiertag* holiday = gFeiertag[i].get();
         if (holiday == nullptr) {
             continue;
         }
-        out.Byte(holiday->Enabled ? '1' : '0');
-        out.Byte(kTab);
-        out.OneLine(holiday->Name.toUtf8());
-        out.Byte('\n');
+        bytes += holiday->Enabled ? '1' : '0';
+        bytes += kTab;
+        appendOneLine(bytes, holiday->Name.toUtf8());
+        bytes += '\n';
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         const DatasetGeburtstag* r = gDaten[i].get();
         if (r == nullptr) {
             continue;
         }
-        out.Number(r->Tag);
-        out.Byte(kTab);
-        out.Number(r->Monat);
-        out.Byte(kTab);
-        out.Number(r->Jahr);
-        out.Byte(kTab);
-        out.OneLine(r->Name);
-        out.Byte(kTab);
-        if (r->JaehrlichWiederkehrend) {
-            out.Byte('*');
-        } else if (r->ZahnarztTermin) {
-            out.Byte('z');
-        } else if (r->ArztTermin) {
-            out.Byte('m');
-        }
-        out.Byte('\n');
+        const char* marker = r->JaehrlichWiederkehrend ? "*"
+                             : r->ZahnarztTermin       ? "z"
+                             : r->ArztTermin           ? "m"
+                                                       : "";
+        appendNumber(bytes, r->Tag);
+        bytes += kTab;
+        appendNumber(bytes, r->Monat);
+        bytes += kTab;
+        appendNumber(bytes, r->Jahr);
+        bytes += kTab;
+        appendOneLine(bytes, r->Name);
+        bytes += kTab;
+        bytes += marker;
+        bytes += '\n';
     }
-    return out.Take();
+    return bytes;
 }

@@ -20,56 +20,22 @@ struct Number {
     bool empty = true;
 };
 
-// Feeds the bytes to the scanner until it takes no more; false then.
-bool feed(platform::NumberScanner& scanner, QByteArrayView piece) {
-    for (const char c : piece) {
-        if (!scanner.Feed(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 LineReader::Take scan(platform::NumberScanner& scanner, bool& empty) {
     return [&scanner, &empty](QByteArrayView piece) {
         empty = false;
-        return feed(scanner, piece);
-    };
-}
-
-// A field that is a plain integer, an optional minus and one to nine digits, as the program writes
-// them; anything else is left to the scanner.
-bool plainInteger(QByteArrayView field, std::int32_t& value) {
-    const bool negative = !field.isEmpty() && field.front() == '-';
-    const QByteArrayView digits = negative ? field.sliced(1) : field;
-    if (digits.isEmpty() || digits.size() > 9) {
-        return false;
-    }
-    std::int32_t v = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return false;
+        for (const char c : piece) {
+            if (!scanner.Feed(static_cast<unsigned char>(c))) {
+                return false;
+            }
         }
-        v = v * 10 + (c - '0');
-    }
-    value = negative ? -v : v;
-    return true;
+        return true;
+    };
 }
 
 // The number at the start of the current field.
 Number numberField(LineReader& in) {
-    Number number;
-    QByteArrayView field;
-    if (in.WholeField(field)) {
-        number.empty = field.isEmpty();
-        if (!plainInteger(field, number.value)) {
-            platform::NumberScanner scanner;
-            feed(scanner, field);
-            number.value = platform::ToInt32(scanner.Value());
-        }
-        return number;
-    }
     platform::NumberScanner scanner;
+    Number number;
     in.ReadField(scan(scanner, number.empty));
     number.value = platform::ToInt32(scanner.Value());
     return number;
@@ -85,10 +51,6 @@ std::int32_t lineNumber(LineReader& in) {
 
 // The current field's first `keep` bytes (all of them when `keep` is negative).
 QByteArray textField(LineReader& in, qsizetype keep) {
-    QByteArrayView field;
-    if (in.WholeField(field)) {
-        return (keep < 0 ? field : field.first(std::min(field.size(), keep))).toByteArray();
-    }
     QByteArray text;
     in.ReadField([&text, keep](QByteArrayView piece) {
         const qsizetype room = keep < 0 ? piece.size() : std::min(piece.size(), keep - text.size());

@@ -7,16 +7,8 @@ namespace {
 
 constexpr qsizetype kBufferSize = 64 * 1024;
 
-// The first of the bytes that end a field or a line in [begin, end), or end. Fields are mostly a few
-// bytes long: those are looked through byte by byte, longer ones with memchr.
+// The first of the bytes that end a field or a line in [begin, end), or end.
 const char* findStop(const char* begin, const char* end, bool stopAtTab) {
-    const char* shortEnd = begin + std::min<std::ptrdiff_t>(end - begin, 64);
-    for (const char* p = begin; p < shortEnd; ++p) {
-        if (*p == '\n' || *p == '\r' || (stopAtTab && *p == '\t')) {
-            return p;
-        }
-    }
-    begin = shortEnd;
     const auto first = [begin, &end](char c) {
         if (const void* at = std::memchr(begin, c, static_cast<std::size_t>(end - begin))) {
             end = static_cast<const char*>(at);
@@ -81,26 +73,6 @@ bool LineReader::ReadField(const Take& take) {
 
 void LineReader::ReadRestOfLine(const Take& take) {
     read(take, false);
-}
-
-bool LineReader::WholeField(QByteArrayView& field) {
-    field = QByteArrayView();
-    if (!inLine_) {
-        return true;
-    }
-    if (!fill()) {
-        inLine_ = false;
-        return true;
-    }
-    const char* data = buffer_.constData();
-    const qsizetype end = findStop(data + pos_, data + size_, true) - data;
-    if (end == size_) {
-        return false;
-    }
-    field = QByteArrayView(data + pos_, end - pos_);
-    pos_ = end;
-    passStop();
-    return true;
 }
 
 bool LineReader::passStop() {

@@ -24,11 +24,6 @@ public:
     // The same for the rest of the line, TABs included.
     void ReadRestOfLine(const Take& take);
 
-    // The current field at once, when it lies whole in the buffer (most fields do): its bytes, valid
-    // until the next call; the reader moves past it and its TAB as ReadField does. False, with nothing
-    // read, when the field goes on past the buffer: ReadField takes it then.
-    bool WholeField(QByteArrayView& field);
-
     // Whether reading the device failed (rather than reaching its end).
     bool Failed() const { return failed_; }
 

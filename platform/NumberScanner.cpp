@@ -181,15 +181,6 @@ double NumberScanner::decimalValue() const {
         return negative_ ? -0.0 : 0.0;
     }
     std::int64_t exponent = scale_ + (exponentDigits_ ? (exponentNegative_ ? -exponent_ : exponent_) : 0);
-    if (exponent == 0 && !sticky_ && digits_.size() <= 15) {
-        // A plain integer, what the data file nearly always holds: exact in a double, no text to build.
-        std::int64_t integer = 0;
-        for (const char c : digits_) {
-            integer = integer * 10 + (c - '0');
-        }
-        const auto value = static_cast<double>(integer);
-        return negative_ ? -value : value;
-    }
     std::string text = digits_;
     if (sticky_) {
         text.push_back('1');

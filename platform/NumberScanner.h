@@ -14,7 +14,6 @@ class NumberScanner {
 public:
     // Takes the next character; false once the number has ended (later characters are not looked at).
     bool Feed(char16_t c);
-    bool Done() const { return state_ == State::Done; }
     // The value of what was taken; 0 when the text does not begin with a number.
     double Value() const;
 
