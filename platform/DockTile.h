@@ -3,7 +3,6 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
-#include <QIcon>
 #include <QImage>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -36,9 +35,6 @@ public:
     // when the desktop has a tray, at the first call or once a tray starts, and kept for the run. A
     // platform without a desktop (offscreen) gets none.
     void UpdateNow();
-    // Gives the windows the icon that UpdateNow held back while the program was opening; called once
-    // the windows that open with it are shown.
-    void ShowHeldWindowIcon();
 
     // Whether this platform can show a tray icon, now or once a tray starts.
     static bool TrayPossible();
@@ -47,24 +43,21 @@ public:
     // A click on the tray icon, as on the dock tile, brings the program forward.
     static void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
-    const QImage& Image() const { return tile().Image(); }
+    const QImage& Image() const { return tile_->Image(); }
     // The tile at twice the size, drawn alongside, where a screen is at more than one device pixel per
     // pixel (null elsewhere); the window icon's large variant.
-    const QImage& LargeImage() const { return tile().LargeImage(); }
+    const QImage& LargeImage() const { return tile_->LargeImage(); }
     QSystemTrayIcon* TrayIcon() const { return tray_.get(); }
     // How often the tile was shown; for tests.
     int ShowCount() const { return showCount_; }
 
 private:
     void makeTray();
-    // The tile's picture, made see-through when first needed.
-    Picture& tile() const;
 
-    mutable PicturePtr tile_;
+    PicturePtr tile_;
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool started_ = false;
-    QIcon heldWindowIcon_; // shown once the program has opened
     int showCount_ = 0;
 };
 
