@@ -2,7 +2,6 @@
 
 #include "platform/Application.h"
 #include "platform/Headless.h"
-#include "platform/TrayWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,29 +57,19 @@ Graphics& DockTile::Graphics() {
 void DockTile::UpdateNow() {
     const QIcon icon = tile_->Icon();
     QApplication::setWindowIcon(icon);
-    if (tray_ == nullptr && trayWatch_ == nullptr && TrayPossible()) {
-        trayWatch_ = std::make_unique<TrayWatch>();
-        QObject::connect(trayWatch_.get(), &TrayWatch::Found, [this] { makeTray(); });
-        if (trayWatch_->Start()) {
-            makeTray();
-        }
+    if (tray_ == nullptr && TrayPossible()) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        tray_->setToolTip(QApplication::applicationName());
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, &DockTile::TrayActivated);
     }
     if (tray_ != nullptr) {
         tray_->setIcon(icon);
+        tray_->show();
     }
     ++showCount_;
 }
 
-void DockTile::makeTray() {
-    if (tray_ != nullptr) {
-        return;
-    }
-    tray_ = std::make_unique<QSystemTrayIcon>(tile_->Icon());
-    tray_->setToolTip(QApplication::applicationName());
-    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, &DockTile::TrayActivated);
-    tray_->show();
-}
-
+// On a desktop the icon is made even while it has no tray, so that a tray that starts later shows it.
 bool DockTile::TrayPossible() {
     return gTrayPossibleOverride.value_or(!HeadlessPlatform());
 }

@@ -10,8 +10,6 @@
 
 namespace platform {
 
-class TrayWatch;
-
 // Linux has no dock tile: this is a 128 x 128 picture that lies over the program icon. It is never
 // cleared, so each drawing paints over the last, and its drawing surface keeps its state (colour,
 // font) between uses. UpdateNow shows it as the application's window icon and in the system tray.
@@ -32,8 +30,8 @@ public:
     platform::Graphics& Graphics();
 
     // Shows what was drawn: the window icon of every window, and the tray icon. The tray icon is made
-    // when the desktop has a tray, at the first call or once a tray starts, and kept for the run. A
-    // platform without a desktop (offscreen) gets none.
+    // at the first call and kept for the run; where the desktop has no tray yet, it appears in the tray
+    // once one starts. A platform without a desktop (offscreen) gets none.
     void UpdateNow();
 
     // Whether this platform can show a tray icon, now or once a tray starts.
@@ -52,10 +50,7 @@ public:
     int ShowCount() const { return showCount_; }
 
 private:
-    void makeTray();
-
     PicturePtr tile_;
-    std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool started_ = false;
     int showCount_ = 0;
