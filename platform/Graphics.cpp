@@ -63,16 +63,6 @@ void Graphics::FillRect(int x, int y, int width, int height) {
     paint([&](QPainter& p) { p.fillRect(QRect(x, y, width, height), foreColor_); });
 }
 
-void Graphics::DrawRect(int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    paint([&](QPainter& p) {
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(x, y, width - 1, height - 1));
-    });
-}
-
 void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
     paint([&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -86,14 +76,6 @@ void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, 
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
-    });
-}
-
-void Graphics::FillOval(int x, int y, int width, int height) {
-    paint([&](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(x, y, width, height));
     });
 }
 
@@ -155,14 +137,6 @@ void Graphics::DrawScaledString(const QString& text, int x, int y, qreal scale) 
 
 int Graphics::StringWidth(const QString& text) const {
     return QFontMetrics(Font()).horizontalAdvance(text);
-}
-
-int Graphics::TextAscent() const {
-    return QFontMetrics(Font()).ascent();
-}
-
-int Graphics::TextHeight() const {
-    return QFontMetrics(Font()).height();
 }
 
 } // namespace platform
