@@ -138,9 +138,6 @@ void Application::Open() {
             }
         }
     }
-    if (dockTile_ != nullptr) {
-        dockTile_->ShowHeldWindowIcon();
-    }
 }
 
 int Application::Run() {

@@ -3,15 +3,12 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
-#include <QIcon>
 #include <QImage>
 #include <QSystemTrayIcon>
 #include <memory>
 #include <optional>
 
 namespace platform {
-
-class TrayWatch;
 
 // Linux has no dock tile: this is a 128 x 128 picture that lies over the program icon. It is never
 // cleared, so each drawing paints over the last, and its drawing surface keeps its state (colour,
@@ -33,12 +30,9 @@ public:
     platform::Graphics& Graphics();
 
     // Shows what was drawn: the window icon of every window, and the tray icon. The tray icon is made
-    // when the desktop has a tray, at the first call or once a tray starts, and kept for the run. A
-    // platform without a desktop (offscreen) gets none.
+    // at the first call and kept for the run; where the desktop has no tray yet, it appears in the tray
+    // once one starts. A platform without a desktop (offscreen) gets none.
     void UpdateNow();
-    // Gives the windows the icon that UpdateNow held back while the program was opening; called once
-    // the windows that open with it are shown.
-    void ShowHeldWindowIcon();
 
     // Whether this platform can show a tray icon, now or once a tray starts.
     static bool TrayPossible();
@@ -47,24 +41,18 @@ public:
     // A click on the tray icon, as on the dock tile, brings the program forward.
     static void TrayActivated(QSystemTrayIcon::ActivationReason reason);
 
-    const QImage& Image() const { return tile().Image(); }
+    const QImage& Image() const { return tile_->Image(); }
     // The tile at twice the size, drawn alongside, where a screen is at more than one device pixel per
     // pixel (null elsewhere); the window icon's large variant.
-    const QImage& LargeImage() const { return tile().LargeImage(); }
+    const QImage& LargeImage() const { return tile_->LargeImage(); }
     QSystemTrayIcon* TrayIcon() const { return tray_.get(); }
     // How often the tile was shown; for tests.
     int ShowCount() const { return showCount_; }
 
 private:
-    void makeTray();
-    // The tile's picture, made see-through when first needed.
-    Picture& tile() const;
-
-    mutable PicturePtr tile_;
-    std::unique_ptr<TrayWatch> trayWatch_;
+    PicturePtr tile_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool started_ = false;
-    QIcon heldWindowIcon_; // shown once the program has opened
     int showCount_ = 0;
 };
 

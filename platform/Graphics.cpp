@@ -6,53 +6,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
 #include <QTextLayout>
-#include <algorithm>
-#include <optional>
 
 namespace platform {
-
-namespace {
-
-// A number needs no shaping: its digits' glyphs stand side by side, each after the last one's advance.
-// Shaping text in a face for the first time sets up the face's layout tables (its shaping plan), which
-// costs more than all the rest of drawing the dock tile's day. None when a digit has no glyph in the
-// font's own face (another font would stand in for it): such text is shaped as any other.
-std::optional<QGlyphRun> numberGlyphs(const QFont& font, const QString& text) {
-    const bool number = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-    if (!number) {
-        return std::nullopt;
-    }
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid()) {
-        return std::nullopt;
-    }
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || glyphs.contains(0)) {
-        return std::nullopt;
-    }
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    QPointF at;
-    for (const QPointF& advance : advances) {
-        positions.append(at);
-        at += advance;
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setBoundingRect(QRectF(0, -raw.ascent(), at.x(), raw.ascent() + raw.descent()));
-    return run;
-}
-
-} // namespace
 
 // One drawing operation: on the paint event's painter with its state saved, or on each variant of the
 // picture, so that its large variant shows the same drawing.
@@ -106,16 +63,6 @@ void Graphics::FillRect(int x, int y, int width, int height) {
     paint([&](QPainter& p) { p.fillRect(QRect(x, y, width, height), foreColor_); });
 }
 
-void Graphics::DrawRect(int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return;
-    }
-    paint([&](QPainter& p) {
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRect(x, y, width - 1, height - 1));
-    });
-}
-
 void Graphics::FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight) {
     paint([&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -129,14 +76,6 @@ void Graphics::DrawRoundRect(int x, int y, int width, int height, int arcWidth, 
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(x + 0.5, y + 0.5, width - 1, height - 1), arcWidth / 2.0, arcHeight / 2.0);
-    });
-}
-
-void Graphics::FillOval(int x, int y, int width, int height) {
-    paint([&](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(x, y, width, height));
     });
 }
 
@@ -192,28 +131,12 @@ void Graphics::DrawScaledString(const QString& text, int x, int y, qreal scale) 
         p.setRenderHint(QPainter::TextAntialiasing);
         p.translate(x, y);
         p.scale(scale, scale);
-        if (const std::optional<QGlyphRun> glyphs = numberGlyphs(p.font(), text)) {
-            p.drawGlyphRun(QPointF(0, 0), *glyphs);
-        } else {
-            p.drawText(QPoint(0, 0), text);
-        }
+        p.drawText(QPoint(0, 0), text);
     });
 }
 
 int Graphics::StringWidth(const QString& text) const {
-    const QFont font = Font();
-    if (const std::optional<QGlyphRun> glyphs = numberGlyphs(font, text)) {
-        return qRound(glyphs->boundingRect().width());
-    }
-    return QFontMetrics(font).horizontalAdvance(text);
-}
-
-int Graphics::TextAscent() const {
-    return QFontMetrics(Font()).ascent();
-}
-
-int Graphics::TextHeight() const {
-    return QFontMetrics(Font()).height();
+    return QFontMetrics(Font()).horizontalAdvance(text);
 }
 
 } // namespace platform

@@ -44,10 +44,8 @@ public:
 
     void ClearRect(int x, int y, int width, int height);
     void FillRect(int x, int y, int width, int height);
-    void DrawRect(int x, int y, int width, int height);
     void FillRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
     void DrawRoundRect(int x, int y, int width, int height, int arcWidth, int arcHeight);
-    void FillOval(int x, int y, int width, int height);
     void DrawLine(int x1, int y1, int x2, int y2);
     // Text from (x, baseline y). A wrap width above 0 breaks the text into lines of that width;
     // condense shortens a line that does not fit with an ellipsis.
@@ -62,8 +60,6 @@ public:
     }
 
     int StringWidth(const QString& text) const;
-    int TextAscent() const;
-    int TextHeight() const;
 
     // The font the drawing state describes ("System" and "" are the application's default family).
     QFont Font() const;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -12,7 +11,6 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <string>
 
 using platform::Picture;
 
@@ -165,51 +163,6 @@ bool shows(const QImage& shot, int x, int y, const QImage& pixels, int tolerance
 }
 
 } // namespace
-
-// Numbers are laid out glyph by glyph instead of being shaped: they must look exactly as Qt's shaped
-// text does, at small and large (unhinted) sizes, bold or not, drawn scaled or not, and be as wide.
-TEST(Graphics, NumbersLookAndMeasureAsShapedTextDoes) {
-    struct Case {
-        const char* text;
-        int size;
-        bool bold;
-        qreal scale;
-    };
-    const Case cases[] = {
-        {"7", 12, false, 1.0},   {"1234567890", 20, false, 1.0}, {"28", 64, true, 1.0},
-        {"31", 64, true, 0.83},  {"11", 48, false, 0.5},         {"2a", 30, true, 1.0},
-        {"", 30, false, 1.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
-        auto picture = Picture::New(300, 90, 32);
-        ASSERT_NE(picture, nullptr);
-        platform::Graphics& g = picture->Graphics();
-        g.SetTextFont(QStringLiteral("System"));
-        g.SetTextSize(c.size);
-        g.SetBold(c.bold);
-        g.SetForeColor(QColor(5, 145, 250));
-        const QString text = QString::fromLatin1(c.text);
-        g.DrawScaledString(text, 7, 70, c.scale);
-
-        QImage shaped(300, 90, QImage::Format_ARGB32_Premultiplied);
-        shaped.fill(Qt::white);
-        {
-            QPainter p(&shaped);
-            p.setFont(g.Font());
-            p.setPen(QColor(5, 145, 250));
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.translate(7, 70);
-            p.scale(c.scale, c.scale);
-            p.drawText(QPoint(0, 0), text);
-        }
-        QImage white(shaped.size(), shaped.format());
-        white.fill(Qt::white);
-        EXPECT_EQ(shaped == white, text.isEmpty()) << "the text is drawn";
-        EXPECT_EQ(picture->Image(), shaped);
-        EXPECT_EQ(g.StringWidth(text), QFontMetrics(g.Font()).horizontalAdvance(text));
-    }
-}
 
 TEST(Picture, DrawnAtRatioTwoUsesTheLargeVariantPixelForPixel) {
     const platform::PicturePtr picture = twoVariants(6);
