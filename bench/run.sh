@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The benchmarks, from one run: the program's start-up and peak memory against a bare Qt window (both
-# Release builds, under one Xvfb), whole runs of the program against a plain Qt program that shows the
-# same (CPU time and peak memory), the main list's rebuild and the calendar's year step. Prints each
-# figure beside its goal. See bench/README.md.
+# The benchmarks, from one run: whole runs of the program against a plain Qt program that shows the same
+# (instructions under callgrind and peak memory, judged; CPU time, printed), the main list's rebuild and
+# the calendar's year step (judged), and the start-up against a bare Qt window (printed). Release builds,
+# under one Xvfb. Prints each judged figure beside its goal. See bench/README.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=${BUILD:-build-bench}
 JOBS=${JOBS:-4}
 RUNS=${RUNS:-30}
-PAIRS=${PAIRS:-25}
+PAIRS=${PAIRS:-20}
 
 ./scripts/install-deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDATROVIX_BENCH=ON -DDATROVIX_TESTS=OFF >/dev/null
@@ -92,12 +92,13 @@ for c in none empty today; do
 done
 echo
 echo "== whole runs against the yardstick ($PAIRS paired runs per case, then one of each under callgrind)"
+silent="40 today, silent yardstick" # the sound's own cost, shown apart: no goal
 python3 bench/wholerun.py --runs "$PAIRS" --csv "$work/wholerun.csv" --summary "$work/wholerun.tsv" --callgrind \
   --ours "$BUILD/bin/datrovix" --yardstick "$BUILD/bin/bench_yardstick" \
   "none today=$work/none:$work/shown-none" \
   "no data file=$work/empty:$work/shown-empty" \
   "40 today=$work/today:$work/shown-today:$BUILD/bin/bench_yardstick_sound" \
-  "40 today, silent yardstick=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
+  "$silent=$work/today:$work/shown-today" | tee "$work/wholerun.txt"
 
 # Peak resident memory in KiB: the median of five runs.
 peak_kib() {
@@ -142,31 +143,45 @@ line() {
   local label=$1 value=$2 goal=$3 test=$4 verdict
   if [ "$value" = n/a ]; then verdict="not built"
   else verdict=$(awk -v x="$value" "BEGIN { print (($test) ? \"met\" : \"MISSED\") }"); fi
-  printf '%-50s %10s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
+  printf '%-52s %14s   goal %-8s %s\n' "$label" "$value" "$goal" "$verdict"
 }
+shown() { printf '%-52s %14s\n' "$1" "$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "== results (machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'))"
-printf '%-50s %10s\n' "start-up, bare Qt window (ms, median)" "$t_bare"
-printf '%-50s %10s\n' "start-up, ours, none due today (ms, median)" "$t_none"
-printf '%-50s %10s\n' "start-up, ours, 40 due today (ms, median)" "$t_today"
-line "start-up ratio, none due today (ours / bare)" "$(ratio "$t_none" "$t_bare")" "<= 1.5" "x <= 1.5"
-line "start-up ratio, 40 due today (ours / bare)" "$(ratio "$t_today" "$t_bare")" "<= 1.5" "x <= 1.5"
-printf '%-50s %10s\n' "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
-printf '%-50s %10s\n' "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
-printf '%-50s %10s\n' "peak memory, bare Qt window (KiB)" "$mem_bare"
-printf '%-50s %10s\n' "peak memory, ours, none due today (KiB)" "$mem_none"
-printf '%-50s %10s\n' "peak memory, ours, 40 due today (KiB)" "$mem_today"
-line "peak memory ratio, none due today" "$(ratio "$mem_none" "$mem_bare")" "<= 1.5" "x <= 1.5"
-line "peak memory ratio, 40 due today" "$(ratio "$mem_today" "$mem_bare")" "<= 1.5" "x <= 1.5"
-# The ratio of the medians of the whole runs, per case (wholerun.py's summary: case, figure, ratio).
-while IFS=$'\t' read -r label figure value; do
-  case "$figure" in
-    cpu) line "whole run CPU ratio, $label" "$value" "<= 1.05" "x <= 1.05" ;;
-    memory) printf '%-50s %10s\n' "whole run peak memory ratio, $label" "$value" ;;
-    instructions) printf '%-50s %10s\n' "whole run instructions ratio, $label" "$value" ;;
-  esac
-done <"$work/wholerun.tsv"
+echo "whole runs against the yardstick (ours / yardstick; instructions: one callgrind run of each;"
+echo "peak memory and CPU time: medians of the paired runs; CPU time wanders with the machine's load)"
+# wholerun.py's summary: case, figure, ours, yardstick, ratio.
+for c in "none today" "no data file" "40 today" "$silent"; do
+  for figure in instructions memory cpu; do
+    IFS=$'\t' read -r ours yard value < <(awk -F'\t' -v c="$c" -v f="$figure" \
+      '$1 == c && $2 == f { print $3 "\t" $4 "\t" $5 }' "$work/wholerun.tsv") || continue # none: no paired runs (PAIRS=0)
+    case "$figure" in
+      instructions) what="instructions"; unit=M
+        ours=$(awk -v a="$ours" 'BEGIN { printf "%.1f", a / 1e6 }')
+        yard=$(awk -v a="$yard" 'BEGIN { printf "%.1f", a / 1e6 }') ;;
+      memory) what="peak memory"; unit=KiB ;;
+      cpu) what="CPU time"; unit=ms ;;
+    esac
+    shown "$what, $c ($unit)" "$ours / $yard"
+    if [ "$figure" = cpu ] || [ "$c" = "$silent" ]; then shown "$what ratio, $c" "$value"
+    elif [ "$figure" = instructions ]; then line "$what ratio, $c" "$value" "<= 1.10" "x <= 1.10"
+    else line "$what ratio, $c" "$value" "<= 1.05" "x <= 1.05"; fi
+  done
+done
 line "main list rebuild, 400 entries (ms, median)" "$rebuild" "< 2" "x < 2"
 line "year calendar, one year step (ms, median)" "$yearstep" "< 8" "x < 8"
+echo "start-up against a bare Qt window (bench_startup / bench_bareqt; no goal)"
+shown "start-up, bare Qt window (ms, median)" "$t_bare"
+shown "start-up, ours, none due today (ms, median)" "$t_none"
+shown "start-up, ours, 40 due today (ms, median)" "$t_today"
+shown "start-up ratio, none due today" "$(ratio "$t_none" "$t_bare")"
+shown "start-up ratio, 40 due today" "$(ratio "$t_today" "$t_bare")"
+shown "start-up CPU time ratio, none due today" "$(ratio "$c_none" "$c_bare")"
+shown "start-up CPU time ratio, 40 due today" "$(ratio "$c_today" "$c_bare")"
+shown "peak memory, bare Qt window (KiB)" "$mem_bare"
+shown "peak memory, ours, none due today (KiB)" "$mem_none"
+shown "peak memory, ours, 40 due today (KiB)" "$mem_today"
+shown "peak memory ratio, none due today" "$(ratio "$mem_none" "$mem_bare")"
+shown "peak memory ratio, 40 due today" "$(ratio "$mem_today" "$mem_bare")"

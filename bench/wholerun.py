@@ -7,14 +7,17 @@ figures GNU time prints as %U, %S and %M, at microsecond rather than 10 ms resol
 The runs are paired and interleaved: each round runs, for every case, the program and the yardstick back
 to back, the one first in even rounds and the other first in odd ones, so that a change in the machine's
 load falls on both. Prints the medians, the ratios and their spread, and writes every run to a CSV file.
-Standard library only; needs DISPLAY and xdotool.
+With --callgrind, then one whole run of each under callgrind: the instructions of the whole process, all
+its threads, which do not depend on the machine's load. Standard library only; needs DISPLAY and xdotool
+(and valgrind for --callgrind).
 
-    wholerun.py --runs 25 --csv runs.csv --ours build-bench/bin/datrovix \
+    wholerun.py --runs 25 --csv runs.csv --callgrind --ours build-bench/bin/datrovix \
         --yardstick build-bench/bin/bench_yardstick CASE=CONFIG_FOLDER:SHOWN_FILE ...
 
-CONFIG_FOLDER holds the data file; every run of the program gets a fresh copy of it (the program writes
-the file when it quits). SHOWN_FILE is what the yardstick shows (bench_startup --write-shown). A case
-may name its own yardstick program after a third colon: CASE=CONFIG_FOLDER:SHOWN_FILE:PROGRAM.
+CONFIG_FOLDER holds the data file; every run gets a fresh copy of it as XDG_CONFIG_HOME (the program
+writes the file when it quits), the yardstick too, so that both run in the same environment. SHOWN_FILE
+is what the yardstick shows (bench_startup --write-shown). A case may name its own yardstick program
+after a third colon: CASE=CONFIG_FOLDER:SHOWN_FILE:PROGRAM.
 """
 
 import argparse
@@ -31,6 +34,13 @@ import time
 IDLE = 1.0
 POLL = 0.01
 TIMEOUT = 180
+# Under callgrind a program runs some fifty times slower, and its work no longer fits the second of idle
+# time: the audio backend, say, loads a moment after the window is shown. A run under callgrind is ended
+# only once the whole process has used no CPU time for QUIET seconds with none of its threads running, so
+# that the count holds the whole run whatever the machine's load.
+CALLGRIND_POLL = 0.1
+CALLGRIND_TIMEOUT = 1200
+QUIET = 1.0
 
 
 def window_shown(pid):
@@ -39,23 +49,56 @@ def window_shown(pid):
     return found.returncode == 0
 
 
-def whole_run(argv, env, log):
-    """One run: start, shown, one second idle, SIGTERM. Returns (cpu ms, peak KiB, ms until shown, user
-    ms, system ms)."""
+def cpu_use(pid):
+    """The process's CPU time so far in clock ticks (all its threads, ended ones too) and whether one of
+    its threads is running or waiting to run."""
+    def fields(path):
+        with open(path) as stat:
+            return stat.read().rpartition(")")[2].split()  # after the command's name: state is field 0
+    whole = fields(f"/proc/{pid}/stat")
+    running = False
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            running = running or fields(f"/proc/{pid}/task/{task}/stat")[0] == "R"
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return int(whole[11]) + int(whole[12]), running
+
+
+def wait_quiet(pid, deadline, argv):
+    last, since = None, time.monotonic()
+    while True:
+        ticks, running = cpu_use(pid)
+        now = time.monotonic()
+        if ticks != last or running:
+            last, since = ticks, now
+        elif now - since >= QUIET:
+            return
+        if now > deadline:
+            raise RuntimeError(f"{argv[0]} did not come to rest")
+        time.sleep(CALLGRIND_POLL)
+
+
+def whole_run(argv, env, log, slow=False):
+    """One run: start, shown, one second idle (slow: and then until it rests), SIGTERM. Returns (cpu ms,
+    peak KiB, ms until shown, user ms, system ms)."""
+    timeout, poll = (CALLGRIND_TIMEOUT, CALLGRIND_POLL) if slow else (TIMEOUT, POLL)
     actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
                (os.POSIX_SPAWN_OPEN, 2, log, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)]
     start = time.monotonic()
     pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
     try:
         while not window_shown(pid):
-            if time.monotonic() - start > TIMEOUT:
-                raise RuntimeError(f"{argv[0]} showed no window within {TIMEOUT} s")
+            if time.monotonic() - start > timeout:
+                raise RuntimeError(f"{argv[0]} showed no window within {timeout} s")
             if os.waitpid(pid, os.WNOHANG)[0] == pid:
                 pid = None
                 raise RuntimeError(f"{argv[0]} ended before it showed its window")
-            time.sleep(POLL)
+            time.sleep(poll)
         shown = time.monotonic() - start
         time.sleep(IDLE)
+        if slow:
+            wait_quiet(pid, start + timeout, argv)
         os.kill(pid, signal.SIGTERM)
         _, status, usage = os.wait4(pid, 0)
         pid = None
@@ -95,26 +138,37 @@ def summary(name, ours, yard):
     return lines
 
 
-def instructions(argv, env, work):
-    """Instructions executed in one whole run under callgrind (deterministic, unlike CPU time)."""
-    log = os.path.join(work, "callgrind.log")
-    if os.path.exists(log):
-        os.remove(log)
-    valgrind = [shutil.which("valgrind"), "--tool=callgrind",
-                "--callgrind-out-file=" + os.path.join(work, "callgrind.out.%p")]
-    whole_run(valgrind + argv, env, log)
-    with open(log, errors="replace") as text:
-        counts = [int(line.split(":")[1].replace(",", "")) for line in text if "Collected :" in line]
-    return sum(counts)
+def instructions(argv, env, work, log):
+    """Instructions executed in one whole run under callgrind: the process started, not its children
+    (it starts none), and all its threads together."""
+    out = os.path.join(work, "callgrind.out")
+    if os.path.exists(out):
+        os.remove(out)
+    valgrind = [shutil.which("valgrind"), "--tool=callgrind", "--trace-children=no",
+                "--callgrind-out-file=" + out]
+    whole_run(valgrind + argv, env, log, slow=True)
+    with open(out, errors="replace") as text:
+        for line in text:
+            if line.startswith("totals:"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no totals in the callgrind output of {argv[0]}")
+
+
+def fresh_config(folder, work):
+    config = os.path.join(work, "config")
+    shutil.rmtree(config, ignore_errors=True)
+    shutil.copytree(folder, config)
+    return dict(os.environ, XDG_CONFIG_HOME=config)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
-    parser.add_argument("--runs", type=int, default=25)
+    parser.add_argument("--runs", type=int, default=25, help="paired runs per case (0: none)")
     parser.add_argument("--csv", required=True, help="every run")
     parser.add_argument("--callgrind", action="store_true",
                         help="also count the instructions of one whole run of each under callgrind")
-    parser.add_argument("--summary", help="case, figure (cpu, memory) and ratio of the medians, tab-separated")
+    parser.add_argument("--summary", help="case, figure (cpu, memory, instructions), ours, yardstick and "
+                                          "their ratio (of the medians), tab-separated")
     parser.add_argument("--ours", required=True)
     parser.add_argument("--yardstick", required=True)
     parser.add_argument("cases", nargs="+", metavar="CASE=CONFIG_FOLDER:SHOWN_FILE[:PROGRAM]")
@@ -129,6 +183,11 @@ def main():
     work = tempfile.mkdtemp(prefix="datrovix-wholerun-")
     log = os.path.join(work, "stderr.log")
     results = {name: ([], []) for name, _, _, _ in cases}
+    figures_out = []
+
+    def figure(name, what, ours, yard, fmt):
+        figures_out.append(f"{name}\t{what}\t{fmt.format(ours)}\t{fmt.format(yard)}\t{ours / yard:.3f}\n")
+
     load_before = os.getloadavg()
     try:
         with open(args.csv, "w", newline="") as out:
@@ -136,41 +195,41 @@ def main():
             table.writerow(["round", "case", "program", "cpu_ms", "peak_kib", "shown_ms", "user_ms", "sys_ms"])
             for round_ in range(args.runs):
                 for name, folder, shown_file, yardstick in cases:
-                    config = os.path.join(work, "config")
-                    shutil.rmtree(config, ignore_errors=True)
-                    shutil.copytree(folder, config)
-                    runs = [("ours", [args.ours], dict(os.environ, XDG_CONFIG_HOME=config)),
-                            ("yardstick", [yardstick, shown_file], dict(os.environ))]
+                    env = fresh_config(folder, work)
+                    runs = [("ours", [args.ours]), ("yardstick", [yardstick, shown_file])]
                     if round_ % 2 == 1:
                         runs.reverse()
-                    for program, argv, env in runs:
+                    for program, argv in runs:
                         figures = whole_run(argv, env, log)
                         results[name][0 if program == "ours" else 1].append(figures)
                         table.writerow([round_, name, program] + [f"{x:.3f}" for x in figures])
-        load_after = os.getloadavg()
-        print(f"{args.runs} paired runs per case; load average {load_before[0]:.1f} before, "
-              f"{load_after[0]:.1f} after, on {os.cpu_count()} CPUs")
-        ratios = []
-        for name, _, _, _ in cases:
-            ours, yard = results[name]
-            for line in summary(name, ours, yard):
-                print(line)
-            for figure, i in (("cpu", 0), ("memory", 1)):
-                ratio = statistics.median(r[i] for r in ours) / statistics.median(r[i] for r in yard)
-                ratios.append(f"{name}\t{figure}\t{ratio:.3f}\n")
+                        if program == "ours":
+                            env = fresh_config(folder, work)  # as it was before the program wrote it
+        if args.runs > 0:
+            load_after = os.getloadavg()
+            print(f"{args.runs} paired runs per case; load average {load_before[0]:.1f} before, "
+                  f"{load_after[0]:.1f} after, on {os.cpu_count()} CPUs")
+            for name, _, _, _ in cases:
+                ours, yard = results[name]
+                for line in summary(name, ours, yard):
+                    print(line)
+                figure(name, "cpu", statistics.median(r[0] for r in ours),
+                       statistics.median(r[0] for r in yard), "{:.1f}")
+                figure(name, "memory", statistics.median(r[1] for r in ours),
+                       statistics.median(r[1] for r in yard), "{:.0f}")
         if args.callgrind:
+            counted = {}  # the program's count per data folder: the silent yardstick's case shares it
             for name, folder, shown_file, yardstick in cases:
-                config = os.path.join(work, "config")
-                shutil.rmtree(config, ignore_errors=True)
-                shutil.copytree(folder, config)
-                ours = instructions([args.ours], dict(os.environ, XDG_CONFIG_HOME=config), work)
-                yard = instructions([yardstick, shown_file], dict(os.environ), work)
+                if folder not in counted:
+                    counted[folder] = instructions([args.ours], fresh_config(folder, work), work, log)
+                ours = counted[folder]
+                yard = instructions([yardstick, shown_file], fresh_config(folder, work), work, log)
                 print(f"{name:<26} instructions (callgrind)  ours {ours:,}  yardstick {yard:,}  "
-                      f"ratio {ours / yard:.3f}")
-                ratios.append(f"{name}\tinstructions\t{ours / yard:.3f}\n")
+                      f"ratio {ours / yard:.3f}", flush=True)
+                figure(name, "instructions", ours, yard, "{}")
         if args.summary:
             with open(args.summary, "w") as out:
-                out.writelines(ratios)
+                out.writelines(figures_out)
     except RuntimeError as failure:
         print(f"wholerun: {failure}", file=sys.stderr)
         if os.path.exists(log):
