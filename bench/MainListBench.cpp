@@ -1,11 +1,10 @@
 // A rebuild of the main list with 400 entries, all inside the period around today.
 #include "app/App.h"
-#include "platform/Date.h"
 #include "platform/Sound.h"
 #include "reminders/WindowMain.h"
+#include "support/AppHarness.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,29 +39,15 @@ BENCHMARK(BM_MainListRebuild)->Unit(benchmark::kMillisecond)->Repetitions(10)->R
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication qapp(argc, argv);
     platform::Sound::SetOutputEnabled(false);
-    platform::Date::SetToday(QDate(2026, 3, 15));
-    int code = 0;
     {
-        App application;
-        application.InstallMenuBar();
-        application.ApplicationAddMenuHandlers();
-        application.MakeDefaultView();
-        application.Open();
-        FillEntries(application);
+        testsupport::AppHarness harness({.mainWindow = true, .today = QDate(2026, 3, 15)});
+        FillEntries(harness.open());
         QApplication::processEvents();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        for (platform::Window* window : application.Windows()) {
-            window->hide();
-            window->deleteLater();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application.ReleaseResources();
     }
-    return code;
+    return 0;
 }

@@ -1,12 +1,11 @@
 // One step of the year calendar to the next year, laid out and painted, as the user sees it after a
 // click on the up arrow.
 #include "app/App.h"
-#include "platform/Date.h"
 #include "platform/DisclosureTriangle.h"
+#include "support/AppHarness.h"
 #include "yearview/WindowCalendar.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -43,27 +42,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // A preferences folder of its own, so the user's data file is neither read nor written.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication qapp(argc, argv);
-    platform::Date::SetToday(QDate(2024, 3, 15));
-
-    int result = 0;
     {
-        App application;
-        application.InstallMenuBar();
-        application.ApplicationAddMenuHandlers();
-        application.Open();
+        // A preferences folder of its own, so the user's data file is neither read nor written.
+        testsupport::AppHarness harness({.mainWindow = false, .today = QDate(2024, 3, 15)});
+        harness.open();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        for (platform::Window* window : application.Windows()) {
-            window->hide();
-            window->deleteLater();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        application.ReleaseResources();
     }
-    return result;
+    return 0;
 }

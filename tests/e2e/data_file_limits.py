@@ -24,7 +24,7 @@ import stat
 import sys
 import tempfile
 
-from x11session import SKIP, FILE_NAME, Failure, Program, XServer, check_well_formed, missing_tools, wait_for
+from x11session import SKIP, FILE_NAME, Failure, XServer, check_well_formed, missing_tools, run_to_sigterm
 
 HOLIDAYS = 35
 # Reading gigabytes takes a while on a busy machine; within the suite's five minutes.
@@ -71,22 +71,8 @@ def run(server, program, work, name, prepare, limit=None):
     os.makedirs(runtime, mode=0o700)
     path = os.path.join(config, FILE_NAME)
     before = prepare(config, path)
-    run = Program(server, program, config, runtime, preexec_fn=address_space_limit(limit) if limit else None)
-    try:
-        def window():
-            run.check_running("while waiting for the first window")
-            return run.visible_windows()
-
-        wait_for(window, "the first window", timeout=WINDOW_TIMEOUT)
-        run.terminate()
-        code, _ = run.wait_end("SIGTERM")
-    finally:
-        run.kill()
-    err = run.stderr()
-    if code != 0:
-        raise Failure(f"exit code {code} after SIGTERM; stderr:\n{err}")
-    if "unhandled exception" in err:
-        raise Failure("stderr:\n" + err)
+    err = run_to_sigterm(server, program, config, runtime,
+                         preexec_fn=address_space_limit(limit) if limit else None, timeout=WINDOW_TIMEOUT)
     return path, before, err
 
 

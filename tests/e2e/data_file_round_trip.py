@@ -3,68 +3,16 @@
 with SIGTERM and compares the file it leaves. A file that the program wrote itself must come back byte for
 byte; a first run from a hand-made file or from no file at all must leave a file that the next run keeps; a run that changes nothing leaves the file in place.
 
-Usage: data_file_round_trip.py <datrovix executable> <data file to start from>
+Usage: data_file_round_trip.py <datrovix executable> round-trip <data file to start from>
 """
 
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
-from x11session import XServer, missing_tools
-
-SKIP = 77
-FILE_NAME = "DatrovaPrefsDataFile"
-TIMEOUT = 30
+from x11session import FILE_NAME, read, run_case, run_to_sigterm
 
 
-def run_once(program, display, config, runtime):
-    """One run of the program: start, wait for its window, SIGTERM, wait for the end."""
-    env = dict(os.environ)
-    env.update(
-        DISPLAY=display,
-        QT_QPA_PLATFORM="xcb",
-        XDG_CONFIG_HOME=config,
-        XDG_RUNTIME_DIR=runtime,
-        QT_ASSUME_STDERR_HAS_CONSOLE="1",
-    )
-    env.pop("WAYLAND_DISPLAY", None)
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        # Waits until a window of the process is mapped: the application has opened by then.
-        subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)],
-            env=env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            timeout=TIMEOUT,
-            check=True,
-        )
-    except (subprocess.TimeoutExpired, subprocess.CalledProcessError):
-        proc.kill()
-        out, err = proc.communicate()
-        raise AssertionError("no window appeared; stderr:\n" + err.decode(errors="replace"))
-    proc.send_signal(signal.SIGTERM)
-    try:
-        out, err = proc.communicate(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        raise AssertionError("the program did not end after SIGTERM")
-    err_text = err.decode(errors="replace")
-    if proc.returncode != 0:
-        raise AssertionError(f"exit code {proc.returncode}; stderr:\n{err_text}")
-    if "unhandled exception" in err_text:
-        raise AssertionError("stderr:\n" + err_text)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def check_round_trip(program, display, work, name, start_bytes):
+def check_round_trip(server, program, work, name, start_bytes):
     """Runs twice; returns a list of failures."""
     failures = []
     config = os.path.join(work, name, "config")  # absent when start_bytes is None: the program makes it
@@ -76,7 +24,7 @@ def check_round_trip(program, display, work, name, start_bytes):
         with open(path, "wb") as f:
             f.write(start_bytes)
 
-    run_once(program, display, config, runtime)
+    run_to_sigterm(server, program, config, runtime)
     if not os.path.isfile(path):
         return [f"{name}: no data file after the first run"]
     first = read(path)
@@ -94,7 +42,7 @@ def check_round_trip(program, display, work, name, start_bytes):
             failures.append(f"{name}: settings changed: {want[:7]!r} -> {lines[:7]!r}")
 
     inode = os.stat(path).st_ino
-    run_once(program, display, config, runtime)
+    run_to_sigterm(server, program, config, runtime)
     second = read(path)
     if os.stat(path).st_ino != inode:
         failures.append(f"{name}: the second run changed nothing but replaced the file")
@@ -106,31 +54,11 @@ def check_round_trip(program, display, work, name, start_bytes):
     return failures
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    program, start_file = sys.argv[1], sys.argv[2]
-    missing = missing_tools()
-    if missing:
-        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-        return SKIP
-    server = XServer()
-    display = server.display
-    work = tempfile.mkdtemp(prefix="datrovix-e2e-")
-    try:
-        failures = []
-        failures += check_round_trip(program, display, work, "from-file", read(start_file))
-        failures += check_round_trip(program, display, work, "from-nothing", None)
-    finally:
-        server.close()
-        shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print("data file kept byte for byte across runs")
-    return 1 if failures else 0
+def case_round_trip(server, program, work, start_file):
+    """From the given file, then from no file at all."""
+    return (check_round_trip(server, program, work, "from-file", read(start_file))
+            + check_round_trip(server, program, work, "from-nothing", None))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(__doc__, {"round-trip": case_round_trip}, ("round-trip",)))

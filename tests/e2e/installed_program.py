@@ -23,7 +23,8 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import SKIP, Failure, Program, XServer, colourful, missing_tools, wait_for, window_property
+from x11session import (SKIP, Failure, Program, XServer, colourful, missing_tools, report, wait_for,
+                        window_property)
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -205,11 +206,7 @@ def main():
             return SKIP
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print(f"installed: {check} as a desktop expects")
-    return 1 if failures else 0
+    return report(failures, f"installed: {check} as a desktop expects")
 
 
 if __name__ == "__main__":

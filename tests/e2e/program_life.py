@@ -16,8 +16,8 @@ import signal
 import sys
 import time
 
-from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, Session, expect_entries, expect_one_write
-from x11session import FILE_NAME, Failure, Program, Replacements, read, run_case, wait_for
+from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, expect_one_write, session_case
+from x11session import FILE_NAME, Failure, read, run_case, wait_for
 
 LOCK_NAME = FILE_NAME + ".lock"
 # A program that runs stays running; one that brings another forward ends at once. Time enough for the
@@ -69,7 +69,7 @@ def end_cleanly(session, how, label):
 
 def second_start(session, label):
     """Starts the program again on the same folder; returns (run, failures): it must end with 0."""
-    run = Program(session.server, session.program, session.config, session.runtime)
+    run = session.launch()
     code, _ = run.wait_end(label)
     failures = [] if code == 0 else [f"{label}: the second start ended with {code}; stderr:\n{run.stderr()}"]
     return run, failures
@@ -83,10 +83,7 @@ def case_second_start(server, program, work):
     """The user adds a birthday, closes the main window (the entries window keeps the program running) and
     starts the program again: the second start ends with 0 without writing, the first maps its main
     window again, and the birthday is in the file after the first quits."""
-    session = Session(server, program, work, "second")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "second") as (session, watch, failures):
         run = session.start()
         title = main_window_name(run, session.main)
         session.open_entries()
@@ -101,18 +98,13 @@ def case_second_start(server, program, work):
         failures += end_cleanly(session, "ctrl+q", "quit of the first")
         failures += expect_one_write(watch, "two starts")
         failures += expect_entries(saved(session, "first quit"), [BIRTHDAY_LINE], "after the first quit")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_same_instant(server, program, work):
     """Two starts at the same moment: exactly one keeps running, the other ends with 0."""
-    session = Session(server, program, work, "instant")
-    runs = [Program(server, program, session.config, session.runtime) for _ in range(2)]
-    failures = []
-    try:
+    with session_case(server, program, work, "instant") as (session, _, failures):
+        runs = [session.launch() for _ in range(2)]
         wait_for(lambda: any(r.process.poll() is not None for r in runs), "one of the two starts to end")
         ended = [r for r in runs if r.process.poll() is not None]
         if len(ended) != 1 or not still_running(next(r for r in runs if r not in ended)):
@@ -125,18 +117,13 @@ def case_same_instant(server, program, work):
         session.run = next(r for r in runs if r not in ended)
         session.main = session.run.window(None, "the running program's main window")
         failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the one that runs")
-    finally:
-        for r in runs:
-            r.kill()
-    return failures
+        return failures
 
 
 def case_after_kill(server, program, work):
     """The holder is killed with SIGKILL and leaves its lock and socket files; the next start runs and
     holds the file in turn: a start after it brings it forward."""
-    session = Session(server, program, work, "killed")
-    failures = []
-    try:
+    with session_case(server, program, work, "killed") as (session, _, failures):
         first = session.start()
         first.process.send_signal(signal.SIGKILL)
         first.wait_end("SIGKILL")
@@ -151,23 +138,19 @@ def case_after_kill(server, program, work):
         _, more = second_start(session, "a start after that")
         failures += more
         failures += end_cleanly(session, signal.SIGTERM, "SIGTERM")
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_while_quitting(server, program, work):
     """Starts that come while the holder quits, at several moments of its quit: each time one program runs
     afterwards (the newcomer), and it holds the file (a start after it ends with 0)."""
-    session = Session(server, program, work, "quitting")
-    failures = []
-    try:
+    with session_case(server, program, work, "quitting") as (session, _, failures):
         session.start()
         for delay in (0.0, 0.01, 0.03, 0.1):
             holder = session.run
             holder.terminate()
             time.sleep(delay)
-            newcomer = Program(server, program, session.config, session.runtime)
+            newcomer = session.launch()
             code, _ = holder.wait_end("SIGTERM")
             if code != 0:
                 failures.append(f"delay {delay}: the quitting program ended with {code}")
@@ -179,21 +162,16 @@ def case_while_quitting(server, program, work):
             _, more = second_start(session, f"delay {delay}: a start after the newcomer")
             failures += more
         failures += end_cleanly(session, signal.SIGTERM, "the last SIGTERM")
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_holder_stopped(server, program, work):
     """The holder lives but cannot answer (stopped): a second start says so on stderr and ends with an
     error after a few seconds, touching no file; the holder, continued, runs on and saves at its quit."""
-    session = Session(server, program, work, "stopped")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "stopped") as (session, watch, failures):
         session.start()
         session.run.process.send_signal(signal.SIGSTOP)
-        newcomer = Program(server, program, session.config, session.runtime)
+        newcomer = session.launch()
         try:
             code, _ = newcomer.wait_end("a start beside a stopped holder")
         finally:
@@ -207,18 +185,12 @@ def case_holder_stopped(server, program, work):
             failures.append("the data file was written while the holder was stopped")
         failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the continued holder")
         failures += expect_one_write(watch, "the holder's quit")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_sigterm_burst(server, program, work):
     """20 000 SIGTERMs in a row: the program ends with 0 within seconds and writes the file once."""
-    session = Session(server, program, work, "burst")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "burst") as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -234,18 +206,13 @@ def case_sigterm_burst(server, program, work):
         failures += bad_stderr(session.run, "burst")
         failures += expect_one_write(watch, "burst")
         failures += expect_entries(saved(session, "burst"), [BIRTHDAY_LINE], "after the burst")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def sighup(server, program, work, entries_open):
     """SIGHUP (a terminal closed) ends the run through the quit routine: the birthday is saved, once."""
-    session = Session(server, program, work, "hup-open" if entries_open else "hup-closed")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    name = "hup-open" if entries_open else "hup-closed"
+    with session_case(server, program, work, name) as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -257,10 +224,7 @@ def sighup(server, program, work, entries_open):
         failures += end_cleanly(session, signal.SIGHUP, "SIGHUP")
         failures += expect_one_write(watch, "SIGHUP")
         failures += expect_entries(saved(session, "SIGHUP"), [BIRTHDAY_LINE], "after SIGHUP")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_sighup_entries_closed(server, program, work):
@@ -274,10 +238,7 @@ def case_sighup_entries_open(server, program, work):
 def case_x_server_killed(server, program, work):
     """The X server goes away under a program whose entries window holds a new birthday, its name still
     in the cell editor: the program ends (Qt ends it) and the birthday is in the file, written once."""
-    session = Session(server, program, work, "x-killed")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "x-killed") as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday(commit=False)
@@ -289,31 +250,25 @@ def case_x_server_killed(server, program, work):
         data = saved(session, "X server killed")
         failures += expect_one_write(watch, "X server killed")
         failures += expect_entries(data, [BIRTHDAY_LINE], "after the X server went away")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_file_size_limit(server, program, work, start_file):
     """A file-size limit below the data file's size: the save fails instead of ending the program, the old
     file stays as it was, no temporary file is left, stderr says why, and the program ends with 0."""
-    session = Session(server, program, work, "fsize")
     old = read(start_file)
     entry = b"1\t1\t1990\tName of a friend with a long name for the size\t*\n"
     old += entry * 100
-    with open(session.path, "wb") as f:
-        f.write(old)
     limit = len(old) // 2
 
     def limited():
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-    failures = []
-    try:
+    with session_case(server, program, work, "fsize") as (session, _, failures):
+        with open(session.path, "wb") as f:
+            f.write(old)
         before = set(os.listdir(session.config))
-        session.run = Program(server, program, session.config, session.runtime, preexec_fn=limited)
-        session.main = session.run.window(None, "the main window")
+        session.start(preexec_fn=limited)
         session.open_entries()
         session.add_birthday()
         failures += end_cleanly(session, "ctrl+q", "quit under the limit")
@@ -325,9 +280,7 @@ def case_file_size_limit(server, program, work, start_file):
         err = session.run.stderr()
         if FILE_NAME not in err or "too large" not in err.lower():
             failures.append("stderr does not say that the file could not be written for its size:\n" + err)
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 CASES = {

@@ -9,6 +9,7 @@ Cases: restart, sigterm-entries-open, quit-in-dentist-dialog, sigterm-in-dentist
        read-only-folder, full-folder
 """
 
+import contextlib
 import ctypes
 import os
 import shutil
@@ -35,9 +36,16 @@ class Session:
         self.path = os.path.join(self.config, FILE_NAME)
         self.server, self.program, self.command = server, program, command
         self.run = None
+        self.runs = []
 
-    def start(self):
-        self.run = Program(self.server, self.program, self.config, self.runtime, self.command)
+    def launch(self, preexec_fn=None):
+        """A start of the program on the session's folders, not waited for; `kill` ends it if it runs."""
+        run = Program(self.server, self.program, self.config, self.runtime, self.command, preexec_fn)
+        self.runs.append(run)
+        return run
+
+    def start(self, preexec_fn=None):
+        self.run = self.launch(preexec_fn)
         self.main = self.run.window(None, "the main window")
         return self.run
 
@@ -107,8 +115,22 @@ class Session:
         return failures
 
     def kill(self):
-        if self.run is not None:
-            self.run.kill()
+        for run in self.runs:
+            run.kill()
+
+
+@contextlib.contextmanager
+def session_case(server, program, work, name):
+    """What a case works with: a session in a folder of its own, the data file's replacements counted from
+    before its first start, and the list of the failures it finds. However the case ends, every program
+    it started is killed."""
+    session = Session(server, program, work, name)
+    watch = Replacements(session.config, FILE_NAME)
+    try:
+        yield session, watch, []
+    finally:
+        session.kill()
+        watch.close()
 
 
 def expect_entries(data, want, label):
@@ -132,10 +154,7 @@ def case_restart(server, program, work):
     """A fresh account adds a birthday and a dentist appointment, quits with Ctrl+Q; the next start's
     entries window holds both (it hands its rows back at the quit: rows it had not shown would be lost)
     and the file comes back unchanged."""
-    session = Session(server, program, work, "restart")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "restart") as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -155,19 +174,13 @@ def case_restart(server, program, work):
         failures += expect_entries(second, [BIRTHDAY_LINE, DENTIST_LINE], "after the second run")
         if second != first:
             failures.append(f"the second run changed the file:\n{first!r}\n{second!r}")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_sigterm_entries_open(server, program, work):
     """SIGTERM while the entries window is open, with a name still in its cell editor: every row is
     saved, the one being edited with the text typed so far."""
-    session = Session(server, program, work, "sigterm-entries")
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "sigterm-entries") as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -180,19 +193,13 @@ def case_sigterm_entries_open(server, program, work):
         failures += expect_one_write(watch, "SIGTERM")
         failures += expect_entries(read(session.path), [BIRTHDAY_LINE, DENTIST_LINE, BIRTHDAY_LINE],
                                    "after SIGTERM")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def in_dentist_dialog(server, program, work, how):
     """The program ends while the dentist dialog is up with some fields typed: the rows entered before
     are saved, the dialog's half-typed appointment is not, the file is written once and whole."""
-    session = Session(server, program, work, "dialog-" + how.replace("+", ""))
-    failures = []
-    try:
-        watch = Replacements(session.config, FILE_NAME)
+    with session_case(server, program, work, "dialog-" + how.replace("+", "")) as (session, watch, failures):
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -203,10 +210,7 @@ def in_dentist_dialog(server, program, work, how):
         failures += expect_one_write(watch, how + " in the dialog")
         failures += expect_entries(read(session.path), [BIRTHDAY_LINE, DENTIST_LINE],
                                    how + " in the dentist dialog")
-        watch.close()
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_quit_in_dentist_dialog(server, program, work):
@@ -269,25 +273,23 @@ def unwritable_folder(server, program, work, start_file, kind):
     why = private_mounts()
     if why is not None:
         raise Skip(f"this machine does not let the test mount a file system ({why})")
-    session = Session(server, program, work, kind)
-    old = read(start_file)
-    if kind == "full-folder":
-        why = make_full(session.config)
-        if why is not None:
-            raise Skip(f"cannot mount a small tmpfs ({why})")
-    with open(session.path, "wb") as f:
-        f.write(old)
-    before = set(os.listdir(session.config))
-    if kind == "full-folder":
-        fill(session.config)
+    with session_case(server, program, work, kind) as (session, _, failures):
+        old = read(start_file)
+        if kind == "full-folder":
+            why = make_full(session.config)
+            if why is not None:
+                raise Skip(f"cannot mount a small tmpfs ({why})")
+        with open(session.path, "wb") as f:
+            f.write(old)
         before = set(os.listdir(session.config))
-    else:
-        why = make_read_only(session.config)
-        if why is not None:
-            raise Skip(f"cannot make a read-only mount ({why})")
+        if kind == "full-folder":
+            fill(session.config)
+            before = set(os.listdir(session.config))
+        else:
+            why = make_read_only(session.config)
+            if why is not None:
+                raise Skip(f"cannot make a read-only mount ({why})")
 
-    failures = []
-    try:
         session.start()
         session.open_entries()
         session.add_birthday()
@@ -300,9 +302,7 @@ def unwritable_folder(server, program, work, start_file, kind):
         if FILE_NAME not in session.run.stderr():
             failures.append(f"{kind}: the program did not say that the file could not be written; stderr:\n"
                             + session.run.stderr())
-    finally:
-        session.kill()
-    return failures
+        return failures
 
 
 def case_read_only_folder(server, program, work, start_file):

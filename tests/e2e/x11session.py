@@ -245,7 +245,7 @@ class Program:
                               timeout=TIMEOUT)
         return done.stdout.split()
 
-    def window(self, name=None, what=None):
+    def window(self, name=None, what=None, timeout=TIMEOUT):
         """Waits until a window of the program with that title is mapped; returns its id."""
         what = what or f"a window named {name!r}"
 
@@ -254,7 +254,7 @@ class Program:
             windows = self.visible_windows(name)
             return windows[0] if windows else None
 
-        return wait_for(found, what)
+        return wait_for(found, what, timeout)
 
     def gone(self, window, what):
         def unmapped():
@@ -360,6 +360,24 @@ class Program:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def run_to_sigterm(server, program, config, runtime, preexec_fn=None, timeout=TIMEOUT):
+    """One plain run: the program started, its first window awaited (for up to timeout seconds), SIGTERM.
+    Fails unless it ends with 0 and without an unhandled exception; returns what it wrote to stderr."""
+    run = Program(server, program, config, runtime, preexec_fn=preexec_fn)
+    try:
+        run.window(None, "the first window", timeout)
+        run.terminate()
+        code, _ = run.wait_end("SIGTERM")
+    finally:
+        run.kill()
+    err = run.stderr()
+    if code != 0:
+        raise Failure(f"exit code {code} after SIGTERM; stderr:\n{err}")
+    if "unhandled exception" in err:
+        raise Failure("stderr:\n" + err)
+    return err
 
 
 class Replacements:
@@ -479,8 +497,13 @@ def run_case(doc, cases, file_cases=(), cleanup=None):
         if cleanup is not None:
             cleanup(work, case)
         shutil.rmtree(work, ignore_errors=True)
+    return report(failures, f"{case}: passed")
+
+
+def report(failures, passed):
+    """Prints each failure, or what passed where there is none; returns the exit code, 1 or 0."""
     for failure in failures:
         print("FAIL: " + failure)
     if not failures:
-        print(f"{case}: passed")
+        print(passed)
     return 1 if failures else 0
