@@ -94,9 +94,6 @@ public:
     // SIGTERM, SIGINT and SIGHUP go through the quit routine (installs the process's handlers when
     // not yet done).
     void InstallSignalHandlers();
-    // For the whole process: the handlers of SIGTERM, SIGINT and SIGHUP, which only wake the event loop
-    // (a signal that comes before an application listens is handled once it does), and SIGXFSZ ignored.
-    static void InstallProcessSignalHandlers();
     // A write past a file-size limit fails (EFBIG) instead of ending the process; the first thing the
     // program does, so that no write of the start-up can end it either.
     static void IgnoreFileSizeLimit();
@@ -113,6 +110,9 @@ private:
     void finishQuit();
     void raiseClose();
     static void saveAtProcessExit();
+    // For the whole process: the handlers of SIGTERM, SIGINT and SIGHUP, which only wake the event loop
+    // (a signal that comes before an application listens is handled once it does), and SIGXFSZ ignored.
+    static void InstallProcessSignalHandlers();
     void autoEnable();
     bool runEditorCommand(const QString& name);
 

@@ -15,7 +15,6 @@ public:
     }
     // One more than the highest index in use.
     int Count() const { return static_cast<int>(members_.size()); }
-    int NextFreeIndex() const { return Count(); }
 
     // Registers a member under its own Index.
     void Add(C* member) {

@@ -21,7 +21,6 @@ public:
     // A mask of digit places ("99999": at most five digits). It is a validator, not an input mask:
     // an input mask would also cut a text the program sets. An empty mask lifts the limit.
     void SetMask(const QString& mask);
-    QString Mask() const { return mask_; }
 
     // Pixel size of the field's font.
     void SetTextSize(int pixels);

@@ -53,7 +53,6 @@ void MenuItem::setTextOfMenus() {
 }
 
 void MenuItem::SetKeyboardShortcut(const QString& shortcut) {
-    shortcut_ = shortcut;
     if (action_ == nullptr) {
         return;
     }

@@ -30,7 +30,6 @@ public:
 
     QString Text() const { return text_; }
     void SetText(const QString& text);
-    QString KeyboardShortcut() const { return shortcut_; }
     // "Cmd+T" maps to Ctrl+T; an empty text clears the shortcut.
     void SetKeyboardShortcut(const QString& shortcut);
     bool Enabled() const { return enabled_; }
@@ -55,7 +54,6 @@ private:
 
     Kind kind_;
     QString text_;
-    QString shortcut_;
     bool enabled_ = true;
     QAction* action_ = nullptr;
     std::vector<MenuItem*> children_;

@@ -38,12 +38,6 @@ void PushButton::SetTextSize(int pixels) {
     }
 }
 
-void PushButton::Push() {
-    if (isEnabled() && isVisible()) {
-        click();
-    }
-}
-
 void PushButton::watchWindow() {
     // Keys that the focused control does not use travel up to the window, where this filter sees them.
     if (!watching_ && (default_ || cancel_) && window() != nullptr && window() != this) {

@@ -17,16 +17,12 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 
-    bool Default() const { return default_; }
     void SetDefault(bool isDefault);
     bool Cancel() const { return cancel_; }
     void SetCancel(bool isCancel);
 
     // Pixel size of the caption's font; 0 the default size.
     void SetTextSize(int pixels);
-
-    // Pushes the button as a click would.
-    void Push();
 
     std::function<void()> Action;
 

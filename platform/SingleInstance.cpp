@@ -16,9 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -66,38 +67,46 @@ bool socketAddress(const QByteArray& path, sockaddr_un& address) {
     return true;
 }
 
-// Closes a descriptor once, whatever a signal does to the call.
+// Closes a descriptor when there is one. Never retried after EINTR: Linux has released the descriptor
+// by then, and a second close could hit one opened meanwhile.
 void closeDescriptor(int fd) {
     if (fd >= 0) {
         ::close(fd);
     }
 }
 
-// Waits until the descriptor can be read or written (events), at most until the deadline; false when
-// the deadline passed first.
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
-    for (;;) {
-        pollfd entry{fd, events, 0};
-        const qint64 left = deadline.remainingTime();
-        if (left == 0) {
-            return false;
-        }
-        const int ready = ::poll(&entry, 1, left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, kStepMs)));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-    }
+// Sets a socket's send or receive timeout (SO_SNDTIMEO, SO_RCVTIMEO); at least a millisecond, since
+// none would mean waiting for ever.
+bool setTimeout(int fd, int option, qint64 ms) {
+    ms = std::max<qint64>(ms, 1);
+    const timeval limit{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+    return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
 }
 
 } // namespace
 
-struct SingleInstance::Client {
-    int fd = -1;
-    QByteArray received;
-    QSocketNotifier* notifier = nullptr;
+// One connection to the holder's socket. It collects the peer's line, has the holder answer it, and
+// goes; a peer that sends too much without ending its line, or leaves, goes as well.
+class SingleInstance::Client : public QObject {
+public:
+    Client(int fd, SingleInstance& holder)
+        : QObject(&holder), holder_(holder), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+    }
+    ~Client() override { closeDescriptor(fd_); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void read();
+    // Closes the connection at once, so the peer sees its end. The object, whose notifier may be the
+    // one whose signal runs now, is deleted by the event loop.
+    void drop();
+
+private:
+    SingleInstance& holder_;
+    int fd_;
+    QByteArray received_;
+    QSocketNotifier notifier_;
 };
 
 SingleInstance::SingleInstance(const QString& dataFilePath)
@@ -175,39 +184,43 @@ SingleInstance::Answer SingleInstance::ask() const {
         ~Closer() { closeDescriptor(fd); }
     } closer{fd};
 
-    // A holder whose queue of connections is full (it does not run its loop) refuses at once; the
-    // caller tries again until its own deadline.
+    // On Linux a local connect does not wait: it is made at once, or refused, also when the holder's queue
+    // of connections is full because it does not run its loop (EAGAIN). The caller tries again a little
+    // later, until its own deadline.
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS && errno != EINTR) {
-            return Answer::None;
-        }
-        int failure = 0;
-        socklen_t length = sizeof failure;
-        if (!waitFor(fd, POLLOUT, QDeadlineTimer(kStepMs)) ||
-            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
-            return Answer::None;
-        }
-    }
-    // One short line into an empty socket: it goes at once or not at all.
-    if (::send(fd, kRequest.constData(), static_cast<std::size_t>(kRequest.size()), MSG_NOSIGNAL) !=
-        kRequest.size()) {
         return Answer::None;
     }
-    // A holder that is still starting answers once its loop runs; one that has ended closes the socket.
+    // The rest waits, within limits: the request for a step, the answer as long as a holder that is
+    // still starting may take to run its loop.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !setTimeout(fd, SO_SNDTIMEO, kStepMs)) {
+        return Answer::None;
+    }
+    // One short line into an empty socket: it goes at once or not at all.
+    ssize_t sent = 0;
+    do {
+        sent = ::send(fd, kRequest.constData(), static_cast<std::size_t>(kRequest.size()), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent != kRequest.size()) {
+        return Answer::None;
+    }
+    // A holder that has ended closes the socket.
     const QDeadlineTimer answered(kReachMs);
     QByteArray reply;
     while (!reply.contains('\n')) {
-        if (!waitFor(fd, POLLIN, answered)) {
+        if (answered.hasExpired() || !setTimeout(fd, SO_RCVTIMEO, answered.remainingTime())) {
             return Answer::None;
         }
         char buffer[64];
         const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            return Answer::None;
+        if (got < 0 && errno == EINTR) {
+            continue;
         }
-        if (got > 0) {
-            reply.append(buffer, got);
+        if (got <= 0) {
+            return Answer::None; // the holder went, or did not answer in time (EAGAIN)
         }
+        reply.append(buffer, got);
         if (reply.size() > kLongestLine) {
             return Answer::None;
         }
@@ -271,18 +284,14 @@ void SingleInstance::acceptAll() {
             }
             return; // nothing more waiting (EAGAIN), or out of descriptors: tried again when it calls
         }
-        Client& client = clients_.emplace_back();
-        client.fd = fd;
-        client.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(client.notifier, &QSocketNotifier::activated, this, [this, &client] { readFrom(client); });
-        readFrom(client);
+        (new Client(fd, *this))->read();
     }
 }
 
-void SingleInstance::readFrom(Client& client) {
+void SingleInstance::Client::read() {
     for (;;) {
         char buffer[64];
-        const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -290,52 +299,58 @@ void SingleInstance::readFrom(Client& client) {
             break; // the rest of the line comes later
         }
         if (got <= 0) {
-            drop(client); // the peer went, or the socket failed
+            drop(); // the peer went, or the socket failed
             return;
         }
-        client.received.append(buffer, got);
-        if (client.received.contains('\n') || client.received.size() > kLongestLine) {
+        received_.append(buffer, got);
+        if (received_.contains('\n') || received_.size() > kLongestLine) {
             break;
         }
     }
-    const qsizetype end = client.received.indexOf('\n');
+    const qsizetype end = received_.indexOf('\n');
     if (end < 0) {
-        if (client.received.size() > kLongestLine) {
-            drop(client);
+        if (received_.size() > kLongestLine) {
+            drop();
         }
         return;
     }
-    const QByteArray request = client.received.left(end + 1);
-    bool answered = false;
-    if (request == kRequest) {
-        Application* app = Application::current();
-        const bool quitting = app == nullptr || app->IsQuitting();
-        if (!quitting) {
-            app->ComeForward();
-        }
-        const QByteArray& reply = quitting ? kQuitting : kCameForward;
+    const QByteArray reply = holder_.answer(received_.left(end + 1));
+    if (!reply.isEmpty()) {
         // The peer waits with an empty socket: the short reply goes at once.
         [[maybe_unused]] const ssize_t sent =
-            ::send(client.fd, reply.constData(), static_cast<std::size_t>(reply.size()), MSG_NOSIGNAL);
-        answered = true;
+            ::send(fd_, reply.constData(), static_cast<std::size_t>(reply.size()), MSG_NOSIGNAL);
     }
-    drop(client);
-    if (answered) {
-        emit Answered();
+    drop();
+    if (!reply.isEmpty()) {
+        emit holder_.Answered();
     }
 }
 
-// The notifier may be the one whose signal runs now: it is only switched off here and deleted later.
-void SingleInstance::drop(Client& client) {
-    client.notifier->setEnabled(false);
-    client.notifier->deleteLater();
-    closeDescriptor(client.fd);
-    clients_.remove_if([&client](const Client& c) { return &c == &client; });
+void SingleInstance::Client::drop() {
+    notifier_.setEnabled(false);
+    closeDescriptor(fd_);
+    fd_ = -1;
+    deleteLater();
+}
+
+QByteArray SingleInstance::answer(const QByteArray& request) {
+    if (request != kRequest) {
+        return QByteArray();
+    }
+    Application* app = Application::current();
+    const bool quitting = app == nullptr || app->IsQuitting();
+    if (!quitting) {
+        app->ComeForward();
+    }
+    return quitting ? kQuitting : kCameForward;
 }
 
 void SingleInstance::close() {
-    while (!clients_.empty()) {
-        drop(clients_.front());
+    // The connections go first, at once; the objects are gone when this one is.
+    for (QObject* child : children()) {
+        if (auto* client = dynamic_cast<Client*>(child)) {
+            client->drop();
+        }
     }
     if (listener_ >= 0) {
         listening_.reset();

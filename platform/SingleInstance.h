@@ -6,7 +6,6 @@
 
 #include "platform/LockFile.h"
 
-#include <list>
 #include <memory>
 
 class QSocketNotifier;
@@ -49,12 +48,13 @@ signals:
 
 private:
     enum class Answer { None, CameForward, Quitting };
-    struct Client;
+    class Client;
     Answer ask() const;
     void listen();
     void acceptAll();
-    void readFrom(Client& client);
-    void drop(Client& client);
+    // What a request gets: brought forward, or told that this program quits; nothing for a line that
+    // is no request.
+    QByteArray answer(const QByteArray& request);
     void close();
 
     QString dataFilePath_;
@@ -62,7 +62,6 @@ private:
     LockFile lock_;
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> listening_;
-    std::list<Client> clients_;
 };
 
 } // namespace platform

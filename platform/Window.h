@@ -37,20 +37,14 @@ struct WindowLayout {
 // A top-level window. Left, Top, Width and Height are the content area (below the menu bar and any
 // toolbar), read and written in the same coordinates, so values written read back unchanged.
 //
-// Windows are made through Create<W>() (usually via SingleWindow<W>::instance()): stored layout, all
-// controls, menu bindings, the controls' Open events, then Event_Open. Close raises Event_Close once
-// and destroys the window.
+// Windows are made through their accessor, SingleWindow<W>::instance(): stored layout, all controls,
+// menu bindings, the controls' Open events, then Event_Open. Close raises Event_Close once and
+// destroys the window.
 class Window : public QMainWindow {
     Q_OBJECT
 public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
-
-    template <class W> static W* Create() {
-        W* window = new W();
-        window->construct();
-        return window;
-    }
 
     // Framework members. Show brings the window forward: shown, de-minimised (a maximised window stays
     // maximised), raised and activated.

@@ -76,7 +76,7 @@ protected:
 };
 
 EditorWindow* openEditor() {
-    auto* window = platform::Window::Create<EditorWindow>();
+    auto* window = platform::SingleWindow<EditorWindow>::instance();
     window->Show();
     QCoreApplication::processEvents();
     return window;
@@ -501,7 +501,7 @@ protected:
 TEST(Menus, WindowDecidesAfterAutoEnable) {
     AppHarness harness;
     App& a = harness.open();
-    auto* window = platform::Window::Create<UndoWindow>();
+    auto* window = platform::SingleWindow<UndoWindow>::instance();
     window->Show();
     QCoreApplication::processEvents();
     ASSERT_EQ(a.FrontWindow(), window);
@@ -523,7 +523,7 @@ TEST(Menus, WindowDecidesAfterAutoEnable) {
 TEST(Menus, OneShortcutBringsTheMenusUpToDateOnce) {
     AppHarness harness;
     App& a = harness.open();
-    auto* window = platform::Window::Create<UndoWindow>();
+    auto* window = platform::SingleWindow<UndoWindow>::instance();
     window->undoAvailable = true;
     // Focus deep inside the window, as in a list's viewport.
     auto* frame = new QWidget(window->Content());

@@ -48,7 +48,7 @@ TEST(Window, ShownWithAStoredPlaceOffTheScreenItComesOntoIt) {
         PlacedWindow::layout.Height = c.stored.height();
         PlacedWindow::layout.Resizeable = c.resizeable;
         PlacedWindow::layout.Visible = false;
-        auto* w = platform::Window::Create<PlacedWindow>();
+        auto* w = platform::SingleWindow<PlacedWindow>::instance();
         if (c.placed) {
             w->SetLeft(c.stored.left());
             w->SetTop(c.stored.top());
