@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -99,6 +100,19 @@ public:
     }
     std::vector<std::string> log;
 };
+
+// A menu named after its title ("File": "FileMenu") with items of those names.
+void appendMenu(platform::MenuBar& bar, const char* title, std::initializer_list<const char*> items) {
+    auto* menu = new platform::MenuItem(platform::MenuItem::Kind::Menu);
+    menu->Name = QLatin1String(title) + QStringLiteral("Menu");
+    menu->SetText(QLatin1String(title));
+    for (const char* name : items) {
+        auto* item = new platform::MenuItem;
+        item->Name = QLatin1String(name);
+        menu->Append(item);
+    }
+    bar.Append(menu);
+}
 
 } // namespace
 
@@ -249,10 +263,7 @@ TEST(Window, ContentGeometryReadsBackWhatWasWritten) {
     RecordingApp app;
     app.Open();
     platform::MenuBar bar;
-    auto* file = new platform::MenuItem(platform::MenuItem::Kind::Menu);
-    file->Name = QStringLiteral("FileMenu");
-    file->SetText(QStringLiteral("File"));
-    bar.Append(file);
+    appendMenu(bar, "File", {});
     VisibleWindow* w = VisibleWindow::instance();
     w->SetMenuBar(&bar);
     const struct {
@@ -349,14 +360,7 @@ TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
     RecordingApp app;
     app.Open();
     platform::MenuBar bar;
-    auto* edit = new platform::MenuItem(platform::MenuItem::Kind::Menu);
-    edit->Name = QStringLiteral("EditMenu");
-    for (const char* name : {"EditCut", "EditCopy", "EditPaste"}) {
-        auto* item = new platform::MenuItem;
-        item->Name = QLatin1String(name);
-        edit->Append(item);
-    }
-    bar.Append(edit);
+    appendMenu(bar, "Edit", {"EditCut", "EditCopy", "EditPaste"});
     app.SetMenuBar(&bar);
     const auto enabled = [&](const char* name) {
         app.EnableMenuItems();
