@@ -3,69 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <array>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
-
-struct PictureName {
-    const char* fileName;
-    bool transparent; // made transparent right after it loads
-};
-
-enum Slot {
-    kDatrovaIcon,
-    kKleeblatt1,
-    kKleeblatt6,
-    kKleeblatt10,
-    kKleeblatt16,
-    kKleeblatt18,
-    kKleeblatt20,
-    kKleeblatt25,
-    kKleeblatt30,
-    kKleeblatt40,
-    kKleeblatt50,
-    kKleeblatt60,
-    kKleeblatt65,
-    kKleeblatt70,
-    kKleeblatt75,
-    kKleeblatt80,
-    kKleeblatt85,
-    kKleeblatt90,
-    kKleeblatt95,
-    kKleeblatt100,
-    kGrowBigIcon,
-    kShrinkSmallIcon,
-    kicon32Cake,
-    kicon32BlauerZahn,
-    kicon32Termin,
-    kicon32Delete,
-    kicon18BlauerZahn,
-    kicon18RoterZahn,
-    kicon18RoterPfeil,
-    kicon18RoterStern,
-    kicon18RotesBlatt,
-    kbluebarleopard,
-    kSlotCount
-};
-
-constexpr std::array<PictureName, kSlotCount> kNames = {{
-    {"DatrovaIcon.pic", false},      {"Kleeblatt1.pic", false},      {"Kleeblatt6.pic", false},
-    {"Kleeblatt10.pic", false},      {"Kleeblatt16.pic", false},     {"Kleeblatt18.pic", false},
-    {"Kleeblatt20.pic", false},      {"Kleeblatt25.pic", false},     {"Kleeblatt30.pic", false},
-    {"Kleeblatt40.pic", false},      {"Kleeblatt50.pic", false},     {"Kleeblatt60.pic", false},
-    {"Kleeblatt65.pic", false},      {"Kleeblatt70.pic", false},     {"Kleeblatt75.pic", false},
-    {"Kleeblatt80.pic", false},      {"Kleeblatt85.pic", false},     {"Kleeblatt90.pic", false},
-    {"Kleeblatt95.pic", false},      {"Kleeblatt100.pic", false},    {"GrowBigIcon.pict", false},
-    {"ShrinkSmallIcon.pict", false}, {"icon32Cake.pic", true},       {"icon32BlauerZahn.pic", true},
-    {"icon32Termin.pic", true},      {"icon32Delete.pic", true},     {"icon18BlauerZahn.pic", true},
-    {"icon18RoterZahn.pic", true},   {"icon18RoterPfeil.pic", true}, {"icon18RoterStern.pic", true},
-    {"icon18RotesBlatt.pic", true},  {"bluebarleopard.pic", false},
-}};
 
 struct Store {
     QString folderOverride;
     QString folder; // the program's own resources folder, once looked up
-    std::array<platform::PicturePtr, kSlotCount> pictures;
+    // Keyed by file name; the keys are the accessors' literals, which outlive every entry.
+    std::unordered_map<std::string_view, platform::PicturePtr> pictures;
     platform::SoundPtr permaSound;
     bool loaded = false;
 };
@@ -76,7 +23,7 @@ Store& store() {
 }
 
 // The file of that name in the resources folder; empty when there is no folder to look in.
-QString childPath(const char* fileName) {
+QString childPath(std::string_view fileName) {
     const QString folder = PictureStore::ResourcesFolder();
     if (folder.isEmpty()) {
         return {};
@@ -84,17 +31,19 @@ QString childPath(const char* fileName) {
     return QDir(folder).filePath(QString::fromLatin1(fileName));
 }
 
-platform::PicturePtr picture(Slot slot) {
-    platform::PicturePtr& cached = store().pictures[slot];
+// The picture in that file, read at its first use. A miss is not remembered: the next call looks
+// again. The icons (the names that start with "icon") are drawn with white as transparent.
+platform::PicturePtr picture(std::string_view fileName) {
+    platform::PicturePtr& cached = store().pictures[fileName];
     if (cached != nullptr) {
         return cached;
     }
-    const QString path = childPath(kNames[slot].fileName);
+    const QString path = childPath(fileName);
     if (path.isEmpty()) {
         return nullptr;
     }
     cached = platform::Picture::Open(path);
-    if (cached != nullptr && kNames[slot].transparent) {
+    if (cached != nullptr && fileName.starts_with("icon")) {
         cached->SetTransparent(1);
     }
     return cached;
@@ -135,9 +84,7 @@ void SetResourcesFolder(const QString& path) {
 
 void Release() {
     Store& s = store();
-    for (platform::PicturePtr& p : s.pictures) {
-        p.reset();
-    }
+    s.pictures.clear();
     s.permaSound.reset();
     s.folder.clear();
     s.loaded = false;
@@ -146,100 +93,100 @@ void Release() {
 } // namespace PictureStore
 
 platform::PicturePtr DatrovaIcon() {
-    return picture(kDatrovaIcon);
+    return picture("DatrovaIcon.pic");
 }
 platform::PicturePtr Kleeblatt1() {
-    return picture(kKleeblatt1);
+    return picture("Kleeblatt1.pic");
 }
 platform::PicturePtr Kleeblatt6() {
-    return picture(kKleeblatt6);
+    return picture("Kleeblatt6.pic");
 }
 platform::PicturePtr Kleeblatt10() {
-    return picture(kKleeblatt10);
+    return picture("Kleeblatt10.pic");
 }
 platform::PicturePtr Kleeblatt16() {
-    return picture(kKleeblatt16);
+    return picture("Kleeblatt16.pic");
 }
 platform::PicturePtr Kleeblatt18() {
-    return picture(kKleeblatt18);
+    return picture("Kleeblatt18.pic");
 }
 platform::PicturePtr Kleeblatt20() {
-    return picture(kKleeblatt20);
+    return picture("Kleeblatt20.pic");
 }
 platform::PicturePtr Kleeblatt25() {
-    return picture(kKleeblatt25);
+    return picture("Kleeblatt25.pic");
 }
 platform::PicturePtr Kleeblatt30() {
-    return picture(kKleeblatt30);
+    return picture("Kleeblatt30.pic");
 }
 platform::PicturePtr Kleeblatt40() {
-    return picture(kKleeblatt40);
+    return picture("Kleeblatt40.pic");
 }
 platform::PicturePtr Kleeblatt50() {
-    return picture(kKleeblatt50);
+    return picture("Kleeblatt50.pic");
 }
 platform::PicturePtr Kleeblatt60() {
-    return picture(kKleeblatt60);
+    return picture("Kleeblatt60.pic");
 }
 platform::PicturePtr Kleeblatt65() {
-    return picture(kKleeblatt65);
+    return picture("Kleeblatt65.pic");
 }
 platform::PicturePtr Kleeblatt70() {
-    return picture(kKleeblatt70);
+    return picture("Kleeblatt70.pic");
 }
 platform::PicturePtr Kleeblatt75() {
-    return picture(kKleeblatt75);
+    return picture("Kleeblatt75.pic");
 }
 platform::PicturePtr Kleeblatt80() {
-    return picture(kKleeblatt80);
+    return picture("Kleeblatt80.pic");
 }
 platform::PicturePtr Kleeblatt85() {
-    return picture(kKleeblatt85);
+    return picture("Kleeblatt85.pic");
 }
 platform::PicturePtr Kleeblatt90() {
-    return picture(kKleeblatt90);
+    return picture("Kleeblatt90.pic");
 }
 platform::PicturePtr Kleeblatt95() {
-    return picture(kKleeblatt95);
+    return picture("Kleeblatt95.pic");
 }
 platform::PicturePtr Kleeblatt100() {
-    return picture(kKleeblatt100);
+    return picture("Kleeblatt100.pic");
 }
 platform::PicturePtr GrowBigIcon() {
-    return picture(kGrowBigIcon);
+    return picture("GrowBigIcon.pict");
 }
 platform::PicturePtr ShrinkSmallIcon() {
-    return picture(kShrinkSmallIcon);
+    return picture("ShrinkSmallIcon.pict");
 }
 platform::PicturePtr icon32Cake() {
-    return picture(kicon32Cake);
+    return picture("icon32Cake.pic");
 }
 platform::PicturePtr icon32BlauerZahn() {
-    return picture(kicon32BlauerZahn);
+    return picture("icon32BlauerZahn.pic");
 }
 platform::PicturePtr icon32Termin() {
-    return picture(kicon32Termin);
+    return picture("icon32Termin.pic");
 }
 platform::PicturePtr icon32Delete() {
-    return picture(kicon32Delete);
+    return picture("icon32Delete.pic");
 }
 platform::PicturePtr icon18BlauerZahn() {
-    return picture(kicon18BlauerZahn);
+    return picture("icon18BlauerZahn.pic");
 }
 platform::PicturePtr icon18RoterZahn() {
-    return picture(kicon18RoterZahn);
+    return picture("icon18RoterZahn.pic");
 }
 platform::PicturePtr icon18RoterPfeil() {
-    return picture(kicon18RoterPfeil);
+    return picture("icon18RoterPfeil.pic");
 }
 platform::PicturePtr icon18RoterStern() {
-    return picture(kicon18RoterStern);
+    return picture("icon18RoterStern.pic");
 }
 platform::PicturePtr icon18RotesBlatt() {
-    return picture(kicon18RotesBlatt);
+    return picture("icon18RotesBlatt.pic");
 }
 platform::PicturePtr bluebarleopard() {
-    return picture(kbluebarleopard);
+    return picture("bluebarleopard.pic");
 }
 
 platform::SoundPtr TerminAlertSndReduziertWave() {

@@ -8,6 +8,8 @@
 // The program's named pictures and its alert sound, each loaded by name from the resources folder on
 // first use and shared by every caller. A picture whose file cannot be loaded is none and is tried
 // again at the next call; the sound is tried once per run. Callers must check for none.
+// A new picture needs its accessor here and in Pictures.cpp, its file in Resources/CMakeLists.txt and
+// its painting in the generator.
 platform::PicturePtr DatrovaIcon();
 platform::PicturePtr Kleeblatt1();
 platform::PicturePtr Kleeblatt6();

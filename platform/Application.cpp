@@ -4,7 +4,6 @@
 #include "platform/Menu.h"
 #include "platform/Window.h"
 
-#include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -272,45 +271,28 @@ void Application::AddMenuHandler(const QString& name, MenuHandler handler) {
 
 namespace {
 
-QWidget* focusedEditor() {
+// The focused text editor, as the edit commands see it: each of Qt's editors offers the readOnly
+// property, the selection through the input method query, and the cut, copy and paste slots.
+struct TextEditor {
+    QWidget* widget = nullptr;
+    bool readOnly = true;
+    bool hasSelection = false;
+};
+
+TextEditor focusedEditor() {
     QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(focus) != nullptr || qobject_cast<QTextEdit*>(focus) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(focus) != nullptr) {
-        return focus;
+    if (qobject_cast<QLineEdit*>(focus) == nullptr && qobject_cast<QTextEdit*>(focus) == nullptr &&
+        qobject_cast<QPlainTextEdit*>(focus) == nullptr) {
+        return {};
     }
-    return nullptr;
-}
-
-bool editorHasSelection(QWidget* editor) {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        return line->hasSelectedText();
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(editor)) {
-        return text->textCursor().hasSelection();
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
-        return plain->textCursor().hasSelection();
-    }
-    return false;
-}
-
-bool editorIsReadOnly(QWidget* editor) {
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        return line->isReadOnly();
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(editor)) {
-        return text->isReadOnly();
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
-        return plain->isReadOnly();
-    }
-    return true;
+    return {focus, focus->property("readOnly").toBool(),
+            !focus->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty()};
 }
 
 } // namespace
 
 bool Application::runEditorCommand(const QString& name) {
-    QWidget* editor = focusedEditor();
+    QWidget* editor = focusedEditor().widget;
     if (editor == nullptr) {
         return false;
     }
@@ -351,7 +333,7 @@ void Application::autoEnable() {
         return;
     }
     Window* front = FrontWindow();
-    QWidget* editor = focusedEditor();
+    const TextEditor editor = focusedEditor();
     for (MenuItem* item : menuBar_->leafItems()) {
         if (!item->AutoEnable) {
             continue;
@@ -362,13 +344,13 @@ void Application::autoEnable() {
             enabled = true;
         } else if ((front != nullptr && front->HasMenuHandler(name)) || menuHandlers_.contains(name)) {
             enabled = true;
-        } else if (editor != nullptr && name == QLatin1String("EditCopy")) {
-            enabled = editorHasSelection(editor);
-        } else if (editor != nullptr && name == QLatin1String("EditCut")) {
-            enabled = editorHasSelection(editor) && !editorIsReadOnly(editor);
-        } else if (editor != nullptr && name == QLatin1String("EditPaste")) {
+        } else if (name == QLatin1String("EditCopy")) {
+            enabled = editor.hasSelection;
+        } else if (name == QLatin1String("EditCut")) {
+            enabled = editor.hasSelection && !editor.readOnly;
+        } else if (name == QLatin1String("EditPaste")) {
             const QClipboard* clipboard = QGuiApplication::clipboard();
-            enabled = !editorIsReadOnly(editor) && clipboard != nullptr && !clipboard->text().isEmpty();
+            enabled = !editor.readOnly && clipboard != nullptr && !clipboard->text().isEmpty();
         }
         item->SetEnabled(enabled);
     }

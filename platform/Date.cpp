@@ -3,7 +3,6 @@
 #include "platform/Text.h"
 
 #include <QLocale>
-#include <array>
 
 namespace platform {
 
@@ -60,46 +59,6 @@ void Date::SetShortDatePattern(const QString& pattern) {
     patternOverride() = pattern;
 }
 
-namespace {
-
-// Appends what ZeroPadded gives, without a string of its own for the common, non-negative case: the
-// main list writes a date for every row.
-void appendZeroPadded(QString& out, std::int64_t value, int digits) {
-    if (value < 0) {
-        out += ZeroPadded(value, digits);
-        return;
-    }
-    char16_t reversed[24];
-    int n = 0;
-    auto rest = static_cast<std::uint64_t>(value);
-    do {
-        reversed[n++] = static_cast<char16_t>(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    for (int i = n; i < digits; ++i) {
-        out += u'0';
-    }
-    while (n > 0) {
-        out += QChar(reversed[--n]);
-    }
-}
-
-// The system locale's month names, looked up once: the main list names the month in every row's date.
-const QString& monthName(std::int32_t month, QLocale::FormatType format) {
-    static const auto names = [] {
-        std::array<std::array<QString, 12>, 2> table;
-        const QLocale locale = QLocale::system();
-        for (int m = 1; m <= 12; ++m) {
-            table[0][m - 1] = locale.monthName(m, QLocale::ShortFormat);
-            table[1][m - 1] = locale.monthName(m, QLocale::LongFormat);
-        }
-        return table;
-    }();
-    return names[format == QLocale::ShortFormat ? 0 : 1][month - 1];
-}
-
-} // namespace
-
 QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year, const QString& pattern) {
     QString out;
     out.reserve(pattern.size() + 16);
@@ -129,13 +88,14 @@ QString FormatShortDate(std::int32_t day, std::int32_t month, std::int32_t year,
             }
             const int count = static_cast<int>(j - i);
             if (c == u'y') {
-                appendZeroPadded(out, year, 4);
+                out += ZeroPadded(year, 4);
             } else if (c == u'M' && count >= 3 && month >= 1 && month <= 12) {
                 // Formats such as the C locale's "d MMM yyyy" name the month.
-                out += monthName(month, count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+                out += QLocale::system().monthName(month,
+                                                   count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             } else {
                 const std::int32_t value = c == u'd' ? day : month;
-                appendZeroPadded(out, value, count >= 2 ? 2 : 1);
+                out += ZeroPadded(value, count >= 2 ? 2 : 1);
             }
             i = j;
             continue;

@@ -2,11 +2,18 @@
 #include "platform/Menu.h"
 #include "platform/Window.h"
 
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +100,19 @@ public:
     }
     std::vector<std::string> log;
 };
+
+// A menu named after its title ("File": "FileMenu") with items of those names.
+void appendMenu(platform::MenuBar& bar, const char* title, std::initializer_list<const char*> items) {
+    auto* menu = new platform::MenuItem(platform::MenuItem::Kind::Menu);
+    menu->Name = QLatin1String(title) + QStringLiteral("Menu");
+    menu->SetText(QLatin1String(title));
+    for (const char* name : items) {
+        auto* item = new platform::MenuItem;
+        item->Name = QLatin1String(name);
+        menu->Append(item);
+    }
+    bar.Append(menu);
+}
 
 } // namespace
 
@@ -243,10 +263,7 @@ TEST(Window, ContentGeometryReadsBackWhatWasWritten) {
     RecordingApp app;
     app.Open();
     platform::MenuBar bar;
-    auto* file = new platform::MenuItem(platform::MenuItem::Kind::Menu);
-    file->Name = QStringLiteral("FileMenu");
-    file->SetText(QStringLiteral("File"));
-    bar.Append(file);
+    appendMenu(bar, "File", {});
     VisibleWindow* w = VisibleWindow::instance();
     w->SetMenuBar(&bar);
     const struct {
@@ -337,4 +354,92 @@ TEST(Application, SignalsGoThroughTheQuitRoutineOnceAndStayHandled) {
     struct sigaction fileSize {};
     ::sigaction(SIGXFSZ, nullptr, &fileSize);
     EXPECT_EQ(fileSize.sa_handler, SIG_IGN);
+}
+
+TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
+    RecordingApp app;
+    app.Open();
+    platform::MenuBar bar;
+    appendMenu(bar, "Edit", {"EditCut", "EditCopy", "EditPaste"});
+    app.SetMenuBar(&bar);
+    const auto enabled = [&](const char* name) {
+        app.EnableMenuItems();
+        return bar.FindItem(QLatin1String(name))->Enabled();
+    };
+    const auto choose = [&](const char* name) { bar.FindItem(QLatin1String(name))->action()->trigger(); };
+
+    const struct {
+        const char* kind;
+        std::function<QWidget*(QWidget*)> make;
+        const char* textProperty;
+        bool copies; // a password field keeps its text off the clipboard
+    } cases[] = {
+        {"line edit", [](QWidget* parent) { return new QLineEdit(parent); }, "text", true},
+        {"password line edit",
+         [](QWidget* parent) {
+             auto* line = new QLineEdit(parent);
+             line->setEchoMode(QLineEdit::Password);
+             return line;
+         },
+         "text", false},
+        {"text edit", [](QWidget* parent) { return new QTextEdit(parent); }, "plainText", true},
+        {"plain text edit", [](QWidget* parent) { return new QPlainTextEdit(parent); }, "plainText", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        VisibleWindow* w = VisibleWindow::instance();
+        QWidget* editor = c.make(w->Content());
+        editor->setGeometry(10, 10, 200, 60);
+        auto* button = new QPushButton(QStringLiteral("OK"), w->Content());
+        button->setGeometry(10, 80, 80, 22);
+        w->Show();
+        editor->show();
+        button->show();
+        editor->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        const auto text = [&] { return editor->property(c.textProperty).toString(); };
+
+        QTest::keyClicks(editor, QStringLiteral("hello"));
+        EXPECT_FALSE(enabled("EditCopy"));
+        EXPECT_FALSE(enabled("EditCut"));
+        EXPECT_TRUE(enabled("EditPaste"));
+
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(enabled("EditCopy"));
+        EXPECT_TRUE(enabled("EditCut"));
+        choose("EditCopy");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  c.copies ? QStringLiteral("hello") : QStringLiteral("before"));
+        choose("EditCut");
+        EXPECT_EQ(text(), QString());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  c.copies ? QStringLiteral("hello") : QStringLiteral("before"));
+        choose("EditPaste");
+        EXPECT_EQ(text(), c.copies ? QStringLiteral("hello") : QStringLiteral("before"));
+
+        // A read-only editor can only copy.
+        editor->setProperty("readOnly", true);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(enabled("EditCopy"));
+        EXPECT_FALSE(enabled("EditCut"));
+        EXPECT_FALSE(enabled("EditPaste"));
+        QGuiApplication::clipboard()->clear();
+        choose("EditCopy");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copies ? text() : QString());
+        choose("EditCut");
+        choose("EditPaste");
+        EXPECT_EQ(text(), c.copies ? QStringLiteral("hello") : QStringLiteral("before"));
+
+        // Elsewhere the three have nothing to act on.
+        button->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(enabled("EditCopy"));
+        EXPECT_FALSE(enabled("EditCut"));
+        EXPECT_FALSE(enabled("EditPaste"));
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    app.SetMenuBar(nullptr);
 }
