@@ -53,9 +53,9 @@ QByteArray withHugeHeader(QByteArray png) {
     return png.replace(16, 17, kHeader, 17);
 }
 
-// One bit of the compressed pixels flipped, past the stream's own header.
+// One bit of the compressed pixels flipped, a few bytes into the image data.
 QByteArray withPixelByteChanged(QByteArray png) {
-    const qsizetype at = png.indexOf("IDAT") + 4 + 2 + 5;
+    const qsizetype at = png.indexOf("IDAT") + 4 + 8;
     png[at] = static_cast<char>(png[at] ^ 0x10);
     return png;
 }
@@ -233,8 +233,9 @@ TEST(Graphics, NumbersLookAndMeasureAsShapedTextDoes) {
         qreal scale;
     };
     const Case cases[] = {
-        {"7", 12, false, 1.0},  {"1234567890", 20, false, 1.0}, {"28", 64, true, 1.0}, {"31", 64, true, 0.83},
-        {"11", 48, false, 0.5}, {"2a", 30, true, 1.0},          {"", 30, false, 1.0},
+        {"7", 12, false, 1.0},   {"1234567890", 20, false, 1.0}, {"28", 64, true, 1.0},
+        {"31", 64, true, 0.83},  {"11", 48, false, 0.5},         {"2a", 30, true, 1.0},
+        {"", 30, false, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.size));
