@@ -1,21 +1,14 @@
 #include "platform/Picture.h"
 
 #include "platform/Graphics.h"
-#include "platform/StoredPng.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -30,40 +23,8 @@ QImage inFormat(QImage image) {
     return image;
 }
 
-// The whole file, read with as few system calls as it takes (a picture is read at most twice a run,
-// but a list of birthdays opens a dozen); empty when it cannot be read.
-QByteArray fileBytes(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    QByteArray bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        info.st_size < std::numeric_limits<qsizetype>::max() / 2) {
-        bytes.resize(static_cast<qsizetype>(info.st_size));
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += n;
-        }
-        bytes.truncate(got); // a file that shrank while it was read
-    }
-    ::close(fd);
-    return bytes;
-}
-
+// By content: the pictures' names end in ".pic" and ".pict", which name no image format.
 QImage read(const QString& path) {
-    QImage image = ReadStoredPng(fileBytes(path));
-    if (!image.isNull()) {
-        return image;
-    }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();
@@ -144,7 +105,7 @@ void Picture::loadLarge() const {
         return;
     }
     const QString path = std::exchange(largePath_, QString());
-    if (::access(QFile::encodeName(path).constData(), F_OK) != 0) {
+    if (!QFileInfo::exists(path)) {
         return;
     }
     QImage large = read(path);

@@ -3,7 +3,6 @@
 // argument; with a second argument, the program icon in the icon theme's sizes below that folder.
 #include "Chime.h"
 #include "Pictures.h"
-#include "PngFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -19,8 +18,12 @@ QString largeName(const QString& fileName) {
     return fileName.left(dot) + QStringLiteral("@2x") + fileName.mid(dot);
 }
 
+// Written whole or not at all: a build stopped part way leaves no damaged picture behind. Quality 100
+// stores the rows without compression, so the program does not inflate them at every start (about 1.5 %
+// of a whole run with a full list); the files are five times larger, 1.8 MB in all.
 bool save(const QImage& image, const QString& path) {
-    if (!WriteUnfilteredPng(image, path)) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG", 100) || !file.commit()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/Listbox.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -23,25 +24,81 @@ QImage whiteWithRedDot() {
     return image;
 }
 
+// Colour and alpha changing across the picture, so that every pixel of it tells.
+QImage shadedWithAlpha() {
+    QImage image(24, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgba(x * 10, y * 10, 255 - x * 5, 40 + y * 9));
+        }
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The PNG's header rewritten to claim 16384 x 16384 pixels of 8-bit RGBA, with the header's checksum
+// that matches (the CRC-32 of "IHDR" and these 13 bytes), over the small picture's data: only the data is
+// short, by a gigabyte.
+QByteArray withHugeHeader(QByteArray png) {
+    constexpr char kHeader[] = "\x00\x00\x40\x00\x00\x00\x40\x00\x08\x06\x00\x00\x00\xA9\xC8\x10\x84";
+    return png.replace(16, 17, kHeader, 17);
+}
+
+// One bit of the compressed pixels flipped, a few bytes into the image data.
+QByteArray withPixelByteChanged(QByteArray png) {
+    const qsizetype at = png.indexOf("IDAT") + 4 + 8;
+    png[at] = static_cast<char>(png[at] ^ 0x10);
+    return png;
+}
+
 } // namespace
 
+// Pictures are read by their content, whatever their name ends in; a file that is empty, no picture or
+// damaged gives none, as a missing one does.
 TEST(Picture, OpensByContentWhateverTheName) {
+    const QImage shaded = shadedWithAlpha();
+    const QByteArray png = encoded(shaded, "PNG");
+    ASSERT_GT(png.size(), 60);
+    struct Case {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        QImage shows; // null: no picture
+    };
+    const Case cases[] = {
+        {"PNG", "Shaded.pic", png, shaded},
+        {"PNG under another format's suffix", "Shaded.jpg", png, shaded},
+        {"BMP", "Dot.pict", encoded(whiteWithRedDot(), "BMP"), whiteWithRedDot()},
+        {"no picture", "Junk.pic", "not a picture at all", {}},
+        {"empty", "Empty.pic", {}, {}},
+        {"signature only", "Signature.pic", png.left(8), {}},
+        {"cut short", "Short.pic", png.left(png.size() - 20), {}},
+        {"a byte of the pixels changed", "Changed.pic", withPixelByteChanged(png), {}},
+        {"header claiming 16384 x 16384 pixels", "Huge.pic", withHugeHeader(png), {}},
+    };
     QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("Dot.pic"));
-    ASSERT_TRUE(whiteWithRedDot().save(png, "PNG"));
-    const QString junk = dir.filePath(QStringLiteral("Junk.pic"));
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a picture at all");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        const platform::PicturePtr picture = Picture::Open(path);
+        ASSERT_EQ(picture != nullptr, !c.shows.isNull());
+        if (picture != nullptr) {
+            EXPECT_EQ(picture->Image(), c.shows.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            EXPECT_EQ(picture->Transparent(), 0);
+        }
     }
-
-    auto picture = Picture::Open(png);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Width(), 4);
-    EXPECT_EQ(picture->Height(), 4);
-    EXPECT_EQ(picture->Transparent(), 0);
-    EXPECT_EQ(Picture::Open(junk), nullptr);
     EXPECT_EQ(Picture::Open(dir.filePath(QStringLiteral("Missing.pic"))), nullptr);
 }
 
