@@ -174,20 +174,11 @@ void ListboxModel::setHeading(int column, const QString& text) {
 }
 
 int ListboxModel::columnOffset(int column) const {
-    return (column >= 0 && column < static_cast<int>(columnOffsets_.size())) ? columnOffsets_[column] : 0;
+    return columnValue(columnOffsets_, column);
 }
 
 void ListboxModel::setColumnOffset(int column, int offset) {
-    if (column < 0 || columnOffset(column) == offset) {
-        return;
-    }
-    if (static_cast<int>(columnOffsets_.size()) <= column) {
-        columnOffsets_.resize(column + 1, 0);
-    }
-    columnOffsets_[column] = offset;
-    if (!rows_.empty() && !inBatch()) {
-        emit dataChanged(index(0, column), index(rows() - 1, column));
-    }
+    setColumnValue(columnOffsets_, column, offset);
 }
 
 void ListboxModel::setBaseFont(const QFont& font) {
@@ -286,19 +277,26 @@ bool ListboxModel::setData(const QModelIndex& index, const QVariant& value, int 
 }
 
 int ListboxModel::columnAlignment(int column) const {
-    return (column >= 0 && column < static_cast<int>(columnAlignments_.size())) ? columnAlignments_[column]
-                                                                                : 0;
+    return columnValue(columnAlignments_, column);
 }
 
 void ListboxModel::setColumnAlignment(int column, int alignment) {
-    if (column < 0 || columnAlignment(column) == alignment) {
+    setColumnValue(columnAlignments_, column, alignment);
+}
+
+int ListboxModel::columnValue(const std::vector<int>& values, int column) {
+    return (column >= 0 && column < static_cast<int>(values.size())) ? values[column] : 0;
+}
+
+void ListboxModel::setColumnValue(std::vector<int>& values, int column, int value) {
+    if (column < 0 || columnValue(values, column) == value) {
         return;
     }
-    if (static_cast<int>(columnAlignments_.size()) <= column) {
-        columnAlignments_.resize(column + 1, 0);
+    if (static_cast<int>(values.size()) <= column) {
+        values.resize(column + 1, 0);
     }
-    columnAlignments_[column] = alignment;
-    if (!rows_.empty()) {
+    values[column] = value;
+    if (!rows_.empty() && !inBatch()) {
         emit dataChanged(index(0, column), index(rows() - 1, column));
     }
 }

@@ -90,6 +90,10 @@ public:
     const QFont& boldFont() const { return boldFont_; }
 
 private:
+    // A per-column setting (offset, alignment): 0 for a column never set.
+    static int columnValue(const std::vector<int>& values, int column);
+    void setColumnValue(std::vector<int>& values, int column, int value);
+
     std::vector<RowData> rows_;
     std::vector<int> columnAlignments_;
     int lastRow_ = -1;

@@ -51,33 +51,20 @@ std::int32_t SaturateInt32(std::int64_t value) {
     return static_cast<std::int32_t>(value);
 }
 
-namespace {
-
-// One rule for text and for bytes.
-template <typename Text> Text nthField(const Text& text, const Text& separator, int n) {
+QString NthField(const QString& text, const QString& separator, int n) {
     if (n < 1 || separator.isEmpty()) {
-        return n == 1 ? text : Text();
+        return n == 1 ? text : QString();
     }
     qsizetype start = 0;
     for (int field = 1; field < n; ++field) {
         const qsizetype at = text.indexOf(separator, start);
         if (at < 0) {
-            return Text();
+            return QString();
         }
         start = at + separator.size();
     }
     const qsizetype end = text.indexOf(separator, start);
     return text.mid(start, end < 0 ? -1 : end - start);
-}
-
-} // namespace
-
-QString NthField(const QString& text, const QString& separator, int n) {
-    return nthField(text, separator, n);
-}
-
-QByteArray NthField(const QByteArray& text, const QByteArray& separator, int n) {
-    return nthField(text, separator, n);
 }
 
 int CountFields(const QString& text, const QString& separator) {

@@ -20,7 +20,6 @@ std::int32_t SaturateInt32(std::int64_t value);
 
 // The n-th (1-based) field of text split at separator; empty when there is no such field.
 QString NthField(const QString& text, const QString& separator, int n);
-QByteArray NthField(const QByteArray& text, const QByteArray& separator, int n);
 int CountFields(const QString& text, const QString& separator);
 
 // A number with at least `digits` digits, zero-padded ("00" patterns).

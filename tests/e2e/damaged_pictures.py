@@ -16,7 +16,7 @@ import shutil
 import sys
 
 from quiet_run import data_file
-from x11session import FILE_NAME, Program, run_case
+from x11session import FILE_NAME, run_case, run_to_sigterm
 
 # Read at start on a screen at ratio 1: the program icon (the window icon's tile) and the stamps of a
 # 30th birthday and of a dentist appointment on today's rows. Each file damaged in its own way.
@@ -26,7 +26,8 @@ DAMAGES = {
     "Kleeblatt30.pic": lambda data: data[:len(data) // 2],
     "icon18RoterZahn.pic": lambda data: b"",
 }
-CRASH_SIGNS = ("unhandled exception", "ERROR: AddressSanitizer", "runtime error:")
+# What the sanitizers write, beside the unhandled exception that run_to_sigterm looks for.
+CRASH_SIGNS = ("ERROR: AddressSanitizer", "runtime error:")
 
 
 def copy_program(program, folder):
@@ -60,19 +61,8 @@ def case_damaged_pictures(server, program, work, start_file):
     copied = copy_program(program, os.path.join(work, "program"))
     damage(os.path.join(work, "program", "Resources"))
 
-    run = Program(server, copied, config, runtime)
-    failures = []
-    try:
-        run.window("^[0-9]", "the main window")
-        run.terminate()
-        code, _ = run.wait_end("SIGTERM")
-        if code != 0:
-            failures.append(f"exit code {code} after SIGTERM; stderr:\n{run.stderr()}")
-        if any(sign in run.stderr() for sign in CRASH_SIGNS):
-            failures.append(f"stderr:\n{run.stderr()}")
-    finally:
-        run.kill()
-    return failures
+    err = run_to_sigterm(server, copied, config, runtime)
+    return [f"stderr:\n{err}"] if any(sign in err for sign in CRASH_SIGNS) else []
 
 
 CASES = {"damaged-pictures": case_damaged_pictures}
