@@ -37,7 +37,9 @@ void ListboxHeader::paintSection(QPainter* painter, const QRect& rect, int logic
 
 // Qt measures a heading in bold, to leave room for a section that turns bold when highlighted. Ours
 // never do, and the bold face would be loaded at the header's size for that alone: a heading is
-// measured in the font it is drawn in.
+// measured in the font it is drawn in. Unlike Qt's measure, this one asks the model for no size hint
+// (Qt::SizeHintRole) and takes no font the model gives (Qt::FontRole), only the header's own; the text
+// and the icon come from initStyleOptionForIndex, as for painting. Our model gives only the text.
 QSize ListboxHeader::sectionSizeFromContents(int logicalIndex) const {
     ensurePolished();
     QStyleOptionHeader option;
