@@ -8,6 +8,10 @@
                  program starts under a virtual X server, shows the tile made from its icon as its
                  window icon, draws its row stamps from its own pictures, loads its own audio module
                  and writes nothing to stderr.
+  damaged-pictures
+                 The installed program, its program icon garbled and the row stamps of today's birthday
+                 and dentist appointment cut short and emptied, still starts with its window and ends
+                 with 0 at SIGTERM.
 
 Usage: installed_program.py <cmake> <build folder> <data file to take the settings from> <check>
 """
@@ -23,10 +27,20 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import (SKIP, Failure, Program, XServer, colourful, missing_tools, report, wait_for,
-                        window_property)
+from x11session import (SKIP, Failure, Program, Skip, colourful, report, run_to_sigterm, wait_for,
+                        window_property, x_session)
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# Read at start on a screen at ratio 1: the program icon (the window icon's tile) and the stamps of a
+# 30th birthday and of a dentist appointment on today's rows. Each file damaged in its own way.
+DAMAGES = {
+    "DatrovaIcon.pic": lambda data: data[:64] + bytes(b ^ 0x5A for b in data[64:len(data) // 2])
+    + data[len(data) // 2:],
+    "Kleeblatt30.pic": lambda data: data[:len(data) // 2],
+    "icon18RoterZahn.pic": lambda data: b"",
+}
+# What the sanitizers write, beside the unhandled exception that run_to_sigterm looks for.
+CRASH_SIGNS = ("ERROR: AddressSanitizer", "runtime error:")
 
 
 def install(cmake, build, prefix):
@@ -127,66 +141,78 @@ def window_icon_problems(icon):
     return problems
 
 
-def check_running(settings_file, prefix):
-    missing = missing_tools()
-    if missing:
-        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-        return None
-    failures = []
-    work = tempfile.mkdtemp(prefix="datrovix-installed-")
-    server = XServer()
-    try:
+def on_desktop(settings_file, prefix, check):
+    """check(server, prefix, config, runtime) under a virtual X server, with a fresh data file made from
+    the settings (no year calendar at start)."""
+    with x_session("datrovix-installed-") as (server, work):
         config = os.path.join(work, "config")
         runtime = os.path.join(work, "runtime")
         os.makedirs(config)
         os.makedirs(runtime, mode=0o700)
         with open(os.path.join(config, "DatrovaPrefsDataFile"), "wb") as f:
             f.write(data_file(settings_file, datetime.date.today(), calendar_at_start=False))
-        run = Program(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
+        return check(server, prefix, config, runtime)
+
+
+def running_problems(server, prefix, config, runtime):
+    failures = []
+    run = Program(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
+    try:
+        main = run.window("^[0-9]", "the main window")
+        geometry = run.geometry(main)
         try:
-            main = run.window("^[0-9]", "the main window")
-            geometry = run.geometry(main)
-            try:
-                icon = wait_for(lambda: window_property(server.display, int(main), "_NET_WM_ICON"),
-                                "the main window's icon")
-                failures += window_icon_problems(icon)
-            except Failure as failure:
-                failures.append(str(failure))
+            icon = wait_for(lambda: window_property(server.display, int(main), "_NET_WM_ICON"),
+                            "the main window's icon")
+            failures += window_icon_problems(icon)
+        except Failure as failure:
+            failures.append(str(failure))
 
-            def stamps():
-                run.check_running("while waiting for the row stamps")
-                green, red = stamp_colours(server.screen(), geometry)
-                return (green, red) if green > 20 and red > 20 else None
+        def stamps():
+            run.check_running("while waiting for the row stamps")
+            green, red = stamp_colours(server.screen(), geometry)
+            return (green, red) if green > 20 and red > 20 else None
 
-            try:
-                wait_for(stamps, "the clover and the red tooth in the entries list")
-            except Failure as failure:
-                failures.append(str(failure))
-            try:
-                module = wait_for(lambda: loaded_audio_module(run.pid), "the alert's audio module")
-                expected = os.path.realpath(os.path.join(prefix, "lib", "datrovix", "datrovix_audio.so"))
-                if os.path.realpath(module) != expected:
-                    failures.append(f"it loaded the audio module {module}, not its own")
-            except Failure as failure:
-                failures.append(str(failure))
-            # What the audio backend says about a missing device comes soon after the alert.
-            time.sleep(AFTER_ALERT)
-            run.terminate()
-            code, _ = run.wait_end("SIGTERM")
-            if code != 0:
-                failures.append(f"exit code {code}")
-            if run.stderr():
-                failures.append("it wrote to stderr:\n" + run.stderr())
-        finally:
-            run.kill()
+        try:
+            wait_for(stamps, "the clover and the red tooth in the entries list")
+        except Failure as failure:
+            failures.append(str(failure))
+        try:
+            module = wait_for(lambda: loaded_audio_module(run.pid), "the alert's audio module")
+            expected = os.path.realpath(os.path.join(prefix, "lib", "datrovix", "datrovix_audio.so"))
+            if os.path.realpath(module) != expected:
+                failures.append(f"it loaded the audio module {module}, not its own")
+        except Failure as failure:
+            failures.append(str(failure))
+        # What the audio backend says about a missing device comes soon after the alert.
+        time.sleep(AFTER_ALERT)
+        run.terminate()
+        code, _ = run.wait_end("SIGTERM")
+        if code != 0:
+            failures.append(f"exit code {code}")
+        if run.stderr():
+            failures.append("it wrote to stderr:\n" + run.stderr())
     finally:
-        server.close()
-        shutil.rmtree(work, ignore_errors=True)
+        run.kill()
     return failures
 
 
+def damaged_pictures_problems(server, prefix, config, runtime):
+    resources = os.path.join(prefix, "share", "datrovix", "Resources")
+    for name, change in DAMAGES.items():
+        path = os.path.join(resources, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path, "wb") as f:
+            f.write(change(data))
+    try:
+        err = run_to_sigterm(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
+    except Failure as failure:
+        return [str(failure)]
+    return [f"stderr:\n{err}"] if any(sign in err for sign in CRASH_SIGNS) else []
+
+
 def main():
-    if len(sys.argv) != 5 or sys.argv[4] not in ("desktop-entry", "program"):
+    if len(sys.argv) != 5 or sys.argv[4] not in ("desktop-entry", "program", "damaged-pictures"):
         print(__doc__)
         return 2
     cmake, build, settings_file, check = sys.argv[1:]
@@ -195,15 +221,17 @@ def main():
         install(cmake, build, prefix)
         if check == "desktop-entry":
             failures = check_desktop_entry(prefix)
+        elif check == "damaged-pictures":
+            failures = on_desktop(settings_file, prefix, damaged_pictures_problems)
         else:
             failures = check_layout(build, prefix)
             if not failures:
-                running = check_running(settings_file, prefix)
-                if running is None:
-                    return SKIP
-                failures += running
+                failures += on_desktop(settings_file, prefix, running_problems)
         if failures is None:
             return SKIP
+    except Skip as skip:
+        print(f"SKIPPED: {skip}")
+        return SKIP
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
     return report(failures, f"installed: {check} as a desktop expects")

@@ -8,6 +8,7 @@ that the keys before it were handled; where nothing appears, `settle` moves the 
 button and waits for the button to show the hover, which the program draws only after the input before.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -469,6 +470,21 @@ def check_well_formed(data):
     return problems
 
 
+@contextlib.contextmanager
+def x_session(prefix="datrovix-e2e-"):
+    """A fresh virtual X server and a fresh folder, both gone afterwards; Skip where the tools are missing."""
+    missing = missing_tools()
+    if missing:
+        raise Skip(" and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
+    work = tempfile.mkdtemp(prefix=prefix)
+    server = XServer()
+    try:
+        yield server, work
+    finally:
+        server.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def run_case(doc, cases, file_cases=(), cleanup=None):
     """The command line of a script of cases: <datrovix executable> <case> <data file to start from>. Runs
     the case on a fresh X server in a fresh folder (the cases in file_cases also get the data file);
@@ -479,24 +495,18 @@ def run_case(doc, cases, file_cases=(), cleanup=None):
         return 2
     program, case, start_file = sys.argv[1:]
     extra = [start_file] if case in file_cases else []
-    missing = missing_tools()
-    if missing:
-        print("SKIPPED: " + " and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="datrovix-e2e-")
-    server = XServer()
     try:
-        failures = cases[case](server, program, work, *extra)
+        with x_session() as (server, work):
+            try:
+                failures = cases[case](server, program, work, *extra)
+            finally:
+                if cleanup is not None:
+                    cleanup(work, case)
     except Skip as skip:
         print(f"SKIPPED: {skip}")
         return SKIP
     except Failure as failure:
         failures = [str(failure)]
-    finally:
-        server.close()
-        if cleanup is not None:
-            cleanup(work, case)
-        shutil.rmtree(work, ignore_errors=True)
     return report(failures, f"{case}: passed")
 
 
