@@ -196,6 +196,7 @@ void Application::raiseClose() {
         return;
     }
     closeRaised_ = true;
+    emit Closing();
     try {
         Event_Close();
     } catch (...) {

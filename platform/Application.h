@@ -98,6 +98,11 @@ public:
     // program does, so that no write of the start-up can end it either.
     static void IgnoreFileSizeLimit();
 
+signals:
+    // Raised once, just before Close, by either quit routine: whatever holds descriptors on others'
+    // behalf lets them go, so that the save that follows finds them.
+    void Closing();
+
 protected:
     virtual void Event_Open() {}
     virtual void Event_Close() {}

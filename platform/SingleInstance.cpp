@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -28,11 +30,28 @@ namespace platform {
 namespace {
 
 // A holder that is still starting answers once its event loop runs; a quitting one ends after writing
-// the data file. Both are generous for a loaded machine.
+// the data file. Both are generous for a loaded machine. The reach is one deadline for the whole wait
+// of a later start: connecting, sending and reading the answer, however often it tries.
 constexpr int kReachMs = 10000;
 constexpr int kQuitMs = 60000;
 constexpr int kRetryMs = 50;
 constexpr int kStepMs = 1000;
+
+// The holder's side. Any local process of the user can connect, and a later start that crashed or was
+// stopped leaves a connection that never speaks; none of them may cost the holder its descriptors or
+// its sleep:
+// - a later start sends its line as soon as it is connected, so a peer that has sent none within a
+//   few seconds is let go;
+// - no more peers are kept than the listen queue holds; a newcomer beyond that, or one that finds no
+//   descriptor left, takes the place of the peer that has waited longest;
+// - when no descriptor is left and there is no peer to let go, the listener is not watched for a
+//   moment, since the waiting connection would otherwise wake the loop again at once.
+// The save at the quit needs descriptors of its own. Peers never hold more than kMostPeers of them, and
+// all of them are let go when the quit raises Close (Application::Closing), before the data file is
+// written: whatever the peers did, the save finds every descriptor the program had without them.
+constexpr int kMostPeers = 16;
+constexpr int kPeerMs = 3000;
+constexpr int kPauseMs = 250;
 
 const QByteArray kRequest = "forward\n";
 const QByteArray kCameForward = "came forward\n";
@@ -83,23 +102,39 @@ bool setTimeout(int fd, int option, qint64 ms) {
     return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
 }
 
+// Whether a connection waits in a listener's queue.
+bool connectionWaits(int listener) {
+    pollfd watched{listener, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watched, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (watched.revents & POLLIN) != 0;
+}
+
 } // namespace
 
 // One connection to the holder's socket. It collects the peer's line, has the holder answer it, and
-// goes; a peer that sends too much without ending its line, or leaves, goes as well.
+// goes; a peer that sends too much without ending its line, sends nothing in time, or leaves, goes as
+// well.
 class SingleInstance::Client : public QObject {
 public:
     Client(int fd, SingleInstance& holder)
         : QObject(&holder), holder_(holder), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(kPeerMs, this, [this] { drop(); });
     }
-    ~Client() override { closeDescriptor(fd_); }
+    ~Client() override {
+        // Not watched once closed: the number may be someone else's by then.
+        notifier_.setEnabled(false);
+        closeDescriptor(fd_);
+    }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
     void read();
-    // Closes the connection at once, so the peer sees its end. The object, whose notifier may be the
-    // one whose signal runs now, is deleted by the event loop.
+    // Closes the connection at once, so the peer sees its end, and leaves the holder's peers. The
+    // object, whose notifier may be the one whose signal runs now, is deleted by the event loop.
     void drop();
 
 private:
@@ -150,7 +185,7 @@ SingleInstance::Outcome SingleInstance::Start() {
             return Outcome::Unlocked;
         }
         if (!quitting) {
-            switch (ask()) {
+            switch (ask(reach)) {
             case Answer::CameForward:
                 return Outcome::CameForward;
             case Answer::Quitting:
@@ -170,7 +205,7 @@ SingleInstance::Outcome SingleInstance::Start() {
     }
 }
 
-SingleInstance::Answer SingleInstance::ask() const {
+SingleInstance::Answer SingleInstance::ask(const QDeadlineTimer& reach) const {
     sockaddr_un address;
     if (!socketAddress(QFile::encodeName(serverName_), address)) {
         return Answer::None;
@@ -190,11 +225,11 @@ SingleInstance::Answer SingleInstance::ask() const {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return Answer::None;
     }
-    // The rest waits, within limits: the request for a step, the answer as long as a holder that is
-    // still starting may take to run its loop.
+    // The rest waits, within the start's deadline: the request for a step at most, the answer for
+    // what is left.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        !setTimeout(fd, SO_SNDTIMEO, kStepMs)) {
+        !setTimeout(fd, SO_SNDTIMEO, std::min<qint64>(kStepMs, reach.remainingTime()))) {
         return Answer::None;
     }
     // One short line into an empty socket: it goes at once or not at all.
@@ -205,11 +240,11 @@ SingleInstance::Answer SingleInstance::ask() const {
     if (sent != kRequest.size()) {
         return Answer::None;
     }
-    // A holder that has ended closes the socket.
-    const QDeadlineTimer answered(kReachMs);
+    // A holder that has ended closes the socket. The timeout is set anew before each wait, so that a
+    // signal that cuts one short does not lengthen the whole.
     QByteArray reply;
     while (!reply.contains('\n')) {
-        if (answered.hasExpired() || !setTimeout(fd, SO_RCVTIMEO, answered.remainingTime())) {
+        if (reach.hasExpired() || !setTimeout(fd, SO_RCVTIMEO, reach.remainingTime())) {
             return Answer::None;
         }
         char buffer[64];
@@ -259,7 +294,7 @@ void SingleInstance::listen() {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     bool ok = fd >= 0 && socketAddress(made, address) &&
               ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-              ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 16) == 0;
+              ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, kMostPeers) == 0;
     // A killed holder leaves its socket behind: the new one takes its place.
     ok = ok && ::rename(made.constData(), path.constData()) == 0;
     const int failure = errno;
@@ -273,18 +308,69 @@ void SingleInstance::listen() {
     listener_ = fd;
     listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(listening_.get(), &QSocketNotifier::activated, this, [this] { acceptAll(); });
+    if (Application* app = Application::current()) {
+        connect(app, &Application::Closing, this, [this] { dropPeers(); });
+    }
 }
 
 void SingleInstance::acceptAll() {
     for (;;) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) {
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED) {
                 continue;
             }
-            return; // nothing more waiting (EAGAIN), or out of descriptors: tried again when it calls
+            // The descriptor is taken before the queue is looked at: out of them, accept fails even
+            // when no one waits.
+            if (error == EAGAIN || error == EWOULDBLOCK || !connectionWaits(listener_)) {
+                return; // nothing more waiting
+            }
+            if ((error == EMFILE || error == ENFILE) && !peers_.isEmpty()) {
+                peers_.first()->drop(); // its descriptor for the newcomer
+                continue;
+            }
+            pauseListening(); // no descriptor (or no memory) to take it with
+            return;
         }
-        (new Client(fd, *this))->read();
+        if (peers_.size() >= kMostPeers) {
+            peers_.first()->drop();
+        }
+        auto* client = new Client(fd, *this);
+        peers_.append(client);
+        client->read();
+    }
+}
+
+void SingleInstance::pauseListening() {
+    if (!pause_) {
+        pause_ = new QTimer(this);
+        pause_->setSingleShot(true);
+        connect(pause_, &QTimer::timeout, this, [this] { resumeListening(); });
+    }
+    listening_->setEnabled(false);
+    pause_->start(kPauseMs);
+}
+
+void SingleInstance::resumeListening() {
+    if (pause_) {
+        pause_->stop();
+    }
+    if (listening_) {
+        listening_->setEnabled(true);
+    }
+}
+
+void SingleInstance::peerGone(Client* client) {
+    peers_.removeOne(client);
+    if (pause_ && pause_->isActive()) {
+        resumeListening(); // its descriptor is free again
+    }
+}
+
+void SingleInstance::dropPeers() {
+    while (!peers_.isEmpty()) {
+        peers_.first()->drop();
     }
 }
 
@@ -327,9 +413,13 @@ void SingleInstance::Client::read() {
 }
 
 void SingleInstance::Client::drop() {
+    if (fd_ < 0) {
+        return; // dropped already, waiting for the loop to delete it
+    }
     notifier_.setEnabled(false);
     closeDescriptor(fd_);
     fd_ = -1;
+    holder_.peerGone(this);
     deleteLater();
 }
 
@@ -347,11 +437,7 @@ QByteArray SingleInstance::answer(const QByteArray& request) {
 
 void SingleInstance::close() {
     // The connections go first, at once; the objects are gone when this one is.
-    for (QObject* child : children()) {
-        if (auto* client = dynamic_cast<Client*>(child)) {
-            client->drop();
-        }
-    }
+    dropPeers();
     if (listener_ >= 0) {
         listening_.reset();
         closeDescriptor(listener_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,9 @@
 
 #include <memory>
 
+class QDeadlineTimer;
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -49,9 +52,16 @@ signals:
 private:
     enum class Answer { None, CameForward, Quitting };
     class Client;
-    Answer ask() const;
+    // Asks the holder once; gives up when the start's deadline for reaching it passes.
+    Answer ask(const QDeadlineTimer& reach) const;
     void listen();
     void acceptAll();
+    // Stops watching the listener for a moment: a connection that cannot be taken for want of
+    // descriptors would otherwise wake the loop again at once.
+    void pauseListening();
+    void resumeListening();
+    void peerGone(Client* client);
+    void dropPeers();
     // What a request gets: brought forward, or told that this program quits; nothing for a line that
     // is no request.
     QByteArray answer(const QByteArray& request);
@@ -62,6 +72,8 @@ private:
     LockFile lock_;
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> listening_;
+    QList<Client*> peers_; // connected, waiting longest first
+    QTimer* pause_ = nullptr;
 };
 
 } // namespace platform
