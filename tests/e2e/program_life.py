@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The program's life as a process on a virtual X server: started twice, at once, after a killed run,
-during a quit or beside a holder that does not answer; ended by signals, by a burst of them, by the X
-server going away, and by a file-size limit during its save. Each case checks what runs afterwards and
-the data file it leaves.
+during a quit, beside a holder that does not answer or one beset by idle connections; ended by signals,
+by a burst of them, by the X server going away, and by a file-size limit during its save. Each case
+checks what runs afterwards and the data file it leaves.
 
 Usage: program_life.py <datrovix executable> <case> <data file to start from>
-Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, sigterm-burst,
+Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, idle-peers, sigterm-burst,
        sighup-entries-closed, sighup-entries-open, x-server-killed, file-size-limit
 """
 
@@ -13,6 +13,7 @@ import glob
 import os
 import resource
 import signal
+import socket
 import sys
 import time
 
@@ -188,6 +189,111 @@ def case_holder_stopped(server, program, work):
         return failures
 
 
+def cpu_seconds(pid):
+    """The CPU time a process has used so far (user and system)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(pid, seconds):
+    """The share of one CPU a process uses over the next seconds."""
+    before = cpu_seconds(pid)
+    time.sleep(seconds)
+    return (cpu_seconds(pid) - before) / seconds
+
+
+def idle_peers(path, count, seconds):
+    """Connections to the socket at path that send nothing: as many as connect within the seconds, up to
+    count (one that finds the listen queue full is tried again)."""
+    peers = []
+    end = time.monotonic() + seconds
+    while len(peers) < count and time.monotonic() < end:
+        peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        peer.setblocking(False)
+        try:
+            peer.connect(path)
+        except BlockingIOError:
+            peer.close()
+            time.sleep(0.005)
+            continue
+        peers.append(peer)
+    return peers
+
+
+def closed_by_holder(peer):
+    try:
+        return peer.recv(1) == b""
+    except BlockingIOError:
+        return False
+
+
+def free_descriptors(pid, limit):
+    """How many descriptor numbers below the limit a process has free."""
+    return limit - sum(1 for fd in os.listdir(f"/proc/{pid}/fd") if int(fd) < limit)
+
+
+def leave_free(pid, count):
+    """Lowers a running process's descriptor limit so that it has count descriptors left (or fewer, when
+    its hard limit leaves fewer); returns the limit."""
+    taken = {int(fd) for fd in os.listdir(f"/proc/{pid}/fd")}
+    hard = resource.prlimit(pid, resource.RLIMIT_NOFILE)[1]
+    limit = free = 0
+    while free < count and limit < hard:
+        free += limit not in taken
+        limit += 1
+    resource.prlimit(pid, resource.RLIMIT_NOFILE, (limit, hard))
+    return limit
+
+
+def case_idle_peers(server, program, work):
+    """The holder runs with 128 descriptors at most, and 200 connections to its socket send nothing and
+    stay open: it uses next to no CPU, a second start brings it forward, and it lets them all go in a
+    few seconds. Its limit then lowered to leave it three descriptors, new idle peers take them all:
+    SIGTERM still saves the run's birthday."""
+    def limited():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (128, 128))
+
+    peers = []
+    with session_case(server, program, work, "idle-peers") as (session, watch, failures):
+        try:
+            run = session.start(preexec_fn=limited)
+            session.open_entries()
+            session.add_birthday()
+            run.keys(session.entries, "ctrl+w")
+            run.gone(session.entries, "the entries window")
+            path = glob.glob(os.path.join(session.runtime, "datrovix-*"))[0]
+
+            peers += idle_peers(path, 200, 5)
+            share = cpu_share(run.pid, 3)
+            print(f"{len(peers)} idle peers connected; the holder used {share:.1%} of a CPU over 3 s")
+            if share > 0.1:
+                failures.append(f"beside {len(peers)} idle peers the holder used {share:.0%} of a CPU")
+            began = time.monotonic()
+            second, more = second_start(session, "a second start beside the idle peers")
+            took = time.monotonic() - began
+            print(f"the second start ended with {second.process.returncode} after {took:.1f} s")
+            failures += more
+            run.check_running("after the second start")
+
+            # The peers have had their time to speak: all of them are let go.
+            wait_for(lambda: all(closed_by_holder(peer) for peer in peers), "the idle peers to be let go")
+            limit = leave_free(run.pid, 3)
+            peers += idle_peers(path, 40, 5)
+            wait_for(lambda: free_descriptors(run.pid, limit) == 0, "the peers to take the last descriptors")
+            failures += end_cleanly(session, signal.SIGTERM, "SIGTERM with every descriptor taken by peers")
+            if "cannot write" in run.stderr():
+                failures.append("the save failed:\n" + run.stderr())
+            if not os.path.exists(session.path):
+                return failures + ["SIGTERM beside the peers left no data file"]
+            failures += expect_one_write(watch, "idle peers")
+            failures += expect_entries(read(session.path), [BIRTHDAY_LINE], "after SIGTERM")
+            return failures
+        finally:
+            for peer in peers:
+                peer.close()
+
+
 def case_sigterm_burst(server, program, work):
     """20 000 SIGTERMs in a row: the program ends with 0 within seconds and writes the file once."""
     with session_case(server, program, work, "burst") as (session, watch, failures):
@@ -289,6 +395,7 @@ CASES = {
     "after-kill": case_after_kill,
     "while-quitting": case_while_quitting,
     "holder-stopped": case_holder_stopped,
+    "idle-peers": case_idle_peers,
     "sigterm-burst": case_sigterm_burst,
     "sighup-entries-closed": case_sighup_entries_closed,
     "sighup-entries-open": case_sighup_entries_open,
