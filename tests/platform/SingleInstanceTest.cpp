@@ -193,9 +193,9 @@ TEST(SingleInstance, StartDuringAQuitWaitsForTheLockAndRuns) {
     EXPECT_EQ(app.comeForwards, 0);
 }
 
-// Whoever else connects to the socket cannot keep later starts out: a peer that sends nothing stays
-// without harm, one that sends a long line without its end is dropped, an unknown request gets no
-// answer and nothing comes forward. The socket is for the user alone and goes with the holder.
+// Whoever else connects to the socket cannot keep later starts out: a peer that sends nothing does no
+// harm while it waits, one that sends a long line without its end is dropped, an unknown request gets
+// no answer and nothing comes forward. The socket is for the user alone and goes with the holder.
 TEST(SingleInstance, StrayPeersDoNotKeepLaterStartsOut) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data"));
