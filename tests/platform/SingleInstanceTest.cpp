@@ -230,19 +230,29 @@ TEST(SingleInstance, StrayPeersDoNotKeepLaterStartsOut) {
     EXPECT_TRUE(silent.ClosedByHolder(1000));
 }
 
-// A peer that connects and sends nothing (a later start that crashed or was stopped, or anyone else)
-// is given a few seconds for its line, then let go.
-TEST(SingleInstance, SilentPeerIsLetGoAfterAFewSeconds) {
+// The running program's side: an application and the holder of a data file in a fresh folder, with a
+// socket that anyone of the user's can connect to.
+class SingleInstanceHolder : public testing::Test {
+protected:
+    void SetUp() override {
+        app.Open();
+        ASSERT_EQ(holder.Start(), Outcome::Holder);
+    }
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data"));
+    const QString socketPath = platform::SingleInstance::ServerName(path);
     ForwardCountingApp app;
-    app.Open();
-    platform::SingleInstance holder(path);
-    ASSERT_EQ(holder.Start(), Outcome::Holder);
+    platform::SingleInstance holder{path};
+};
+
+// A peer that connects and sends nothing (a later start that crashed or was stopped, or anyone else)
+// is given a few seconds for its line, then let go.
+TEST_F(SingleInstanceHolder, LetsASilentPeerGoAfterAFewSeconds) {
 
     QElapsedTimer since;
     since.start();
-    Peer silent(platform::SingleInstance::ServerName(path));
+    Peer silent(socketPath);
     ASSERT_TRUE(silent.Connected());
     EXPECT_FALSE(silent.ClosedByHolder(500)) << "not at once";
     EXPECT_TRUE(silent.ClosedByHolder(15000));
@@ -251,14 +261,7 @@ TEST(SingleInstance, SilentPeerIsLetGoAfterAFewSeconds) {
 
 // More silent peers than the holder keeps: each newcomer beyond them takes the place of the one that
 // has waited longest, and a later start among them still comes forward.
-TEST(SingleInstance, ManySilentPeersMakeRoomForNewcomers) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data"));
-    ForwardCountingApp app;
-    app.Open();
-    platform::SingleInstance holder(path);
-    ASSERT_EQ(holder.Start(), Outcome::Holder);
-    const QString socketPath = platform::SingleInstance::ServerName(path);
+TEST_F(SingleInstanceHolder, MakesRoomAmongManySilentPeersForNewcomers) {
 
     constexpr int kept = 16;
     constexpr int extra = 4;
@@ -282,14 +285,7 @@ TEST(SingleInstance, ManySilentPeersMakeRoomForNewcomers) {
 
 // With no descriptor left for a waiting connection, the holder neither spins nor stops answering for
 // good; and whatever its peers hold, the quit's save finds descriptors to write with.
-TEST(SingleInstance, OutOfDescriptorsTheHolderRestsAndTheQuitStillSaves) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data"));
-    ForwardCountingApp app;
-    app.Open();
-    platform::SingleInstance holder(path);
-    ASSERT_EQ(holder.Start(), Outcome::Holder);
-    const QString socketPath = platform::SingleInstance::ServerName(path);
+TEST_F(SingleInstanceHolder, RestsOutOfDescriptorsAndItsQuitStillSaves) {
     // The sockets are made first: they count against the same limit.
     Peer asking(socketPath, false);
     std::vector<std::unique_ptr<Peer>> silent;
