@@ -122,7 +122,11 @@ public:
     Client(int fd, SingleInstance& holder)
         : QObject(&holder), holder_(holder), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
-        QTimer::singleShot(kPeerMs, this, [this] { drop(); });
+        // A last look first: after a long turn of the loop the line may be there, not yet read.
+        QTimer::singleShot(kPeerMs, this, [this] {
+            read();
+            drop();
+        });
     }
     ~Client() override {
         // Not watched once closed: the number may be someone else's by then.
