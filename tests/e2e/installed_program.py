@@ -6,16 +6,19 @@
                  starts the installed program and names an icon that the icon theme has.
   program        The files lie where the desktop and the program look for them, and the installed
                  program starts under a virtual X server, shows the tile made from its icon as its
-                 window icon, draws its row stamps from its own pictures, loads its own audio module
-                 and writes nothing to stderr.
+                 window icon, draws the stamps of today's two rows from its own pictures, loads its own
+                 audio module, ends with 0 at SIGTERM and writes nothing to stderr.
   damaged-pictures
                  The installed program, its program icon garbled and the row stamps of today's birthday
-                 and dentist appointment cut short and emptied, still starts with its window and ends
-                 with 0 at SIGTERM.
+                 and dentist appointment cut short and emptied, opens those three files and does without
+                 them: its window icon is the tile without the program icon under it, today's two rows
+                 show without the clover and the red tooth. It ends with 0 at SIGTERM, with no sign of a
+                 crash on stderr.
 
 Usage: installed_program.py <cmake> <build folder> <data file to take the settings from> <check>
 """
 
+import ctypes
 import datetime
 import os
 import shlex
@@ -27,8 +30,7 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import (SKIP, Failure, Program, Skip, colourful, report, run_to_sigterm, wait_for,
-                        window_property, x_session)
+from x11session import SKIP, Failure, Program, Skip, colourful, report, wait_for, window_property, x_session
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # Read at start on a screen at ratio 1: the program icon (the window icon's tile) and the stamps of a
@@ -39,8 +41,23 @@ DAMAGES = {
     "Kleeblatt30.pic": lambda data: data[:len(data) // 2],
     "icon18RoterZahn.pic": lambda data: b"",
 }
-# What the sanitizers write, beside the unhandled exception that run_to_sigterm looks for.
-CRASH_SIGNS = ("ERROR: AddressSanitizer", "runtime error:")
+# What the program writes of an exception it did not handle, and what the sanitizers write. Anything else
+# on stderr is allowed where the image library complains about a damaged picture.
+CRASH_SIGNS = ("unhandled exception", "ERROR: AddressSanitizer", "runtime error:")
+# The place of a row's stamp, at the left end of the entries list: 24 pixels across (the 18-pixel picture
+# and its margin) and, about the middle of the row's line of text, the middle 16 of the row's 18 pixel
+# rows: the outer two come close to the stamps of the neighbouring rows.
+STAMP_WIDTH = 24
+STAMP_HEIGHT = 16
+# What the stamps of today's two rows show, the birthday's first, with the pictures whole and damaged:
+# the row's name for the stamp and a test of its (green, red) pixel counts. Without its clover the 30th
+# birthday gets the red star that stands for a birthday today, so only its green goes.
+ROW_STAMPS = {
+    True: (("the green clover on the birthday", lambda green, red: green > 20 and red > 20),
+           ("the red tooth on the dentist appointment", lambda green, red: red > 20)),
+    False: (("no clover green on the birthday", lambda green, red: green == 0),
+            ("no stamp colour on the dentist appointment", lambda green, red: green == 0 and red == 0)),
+}
 
 
 def install(cmake, build, prefix):
@@ -110,12 +127,11 @@ def check_layout(build, prefix):
     return failures
 
 
-def stamp_colours(screen, window):
-    """The colourful pixels of the main window's entries list: only the row stamps have colour."""
-    x, y, width, height = window
+def colour_counts(screen, left, top, right, bottom):
+    """How many colourful pixels of the rectangle are mostly green and how many mostly red."""
     green = red = 0
-    for py in range(y, y + height):
-        for px in range(x + width // 2, x + width):
+    for py in range(top, bottom):
+        for px in range(left, right):
             r, g, b = screen.pixel(px, py)
             if colourful((r, g, b)):
                 green += g > r and g > b
@@ -123,10 +139,35 @@ def stamp_colours(screen, window):
     return green, red
 
 
-def window_icon_problems(icon):
+def entry_rows(screen, window):
+    """The rows of the main window's entries list (its right half) as the lines of dark text right of the
+    stamps, each as the screen rows from its first to its last inked one; the list's header line, the
+    first, left out."""
+    x, y, width, height = window
+    lines = []
+    for py in range(y, y + height):
+        if any(max(screen.pixel(px, py)) < 96 for px in range(x + width // 2 + STAMP_WIDTH, x + width)):
+            if lines and lines[-1][1] == py - 1:
+                lines[-1][1] = py
+            else:
+                lines.append([py, py])
+    return lines[1:]
+
+
+def row_stamps(screen, window):
+    """The (green, red) counts of the stamp place at the left of each row of the entries list."""
+    x, _, width, _ = window
+    stamps = []
+    for top, bottom in entry_rows(screen, window):
+        left, place = x + width // 2, (top + bottom) // 2 - STAMP_HEIGHT // 2 + 1
+        stamps.append(colour_counts(screen, left, place, left + STAMP_WIDTH, place + STAMP_HEIGHT))
+    return stamps
+
+
+def window_icon_problems(icon, program_icon):
     """What is wrong with a window's _NET_WM_ICON as the program sets it: the 128-pixel tile, today's day on
-    its grey plate over the program icon (opaque below the plate, where a tile without its picture would
-    be see-through)."""
+    its grey plate in the top right corner, over the program icon (opaque below the plate) or, where the
+    program has no program icon, over nothing (see-through wherever the plate is not)."""
     if len(icon) < 2 or icon[0] != 128 or icon[1] != 128 or len(icon) < 2 + 128 * 128:
         return [f"the window icon is not 128 x 128 pixels: {icon[:2]}"]
 
@@ -136,9 +177,91 @@ def window_icon_problems(icon):
     problems = []
     if pixel(45, 32) != 0xFFC8C8C8:
         problems.append(f"the tile's plate is {pixel(45, 32):08x}, not grey")
-    if pixel(20, 80) >> 24 != 0xFF:
+    # Well inside the plate's coloured outline, where only the day has colour.
+    if not any(colourful((pixel(x, y) >> 16 & 0xFF, pixel(x, y) >> 8 & 0xFF, pixel(x, y) & 0xFF))
+               for y in range(8, 56) for x in range(48, 120)):
+        problems.append("no day in colour on the tile's plate")
+    if program_icon and pixel(20, 80) >> 24 != 0xFF:
         problems.append(f"the program icon is missing under the tile: {pixel(20, 80):08x} at (20, 80)")
+    if not program_icon:
+        # The plate and its outline cover x 40 to 127 and y 0 to 63; two pixels of room for smoothing.
+        opaque = [(x, y) for y in range(128) for x in range(128) if (x < 38 or y > 65) and pixel(x, y) >> 24]
+        if opaque:
+            problems.append(f"{len(opaque)} pixels beside the plate are not see-through, the first "
+                            f"{pixel(*opaque[0]):08x} at {opaque[0]}: a program icon under the tile")
     return problems
+
+
+def pictures_shown_problems(run, window, whole):
+    """What is wrong with the pictures the main window shows, with its pictures whole or damaged: the
+    window icon (window_icon_problems) and the stamps of today's two rows (ROW_STAMPS). The rows
+    themselves must show either way, so that a stamp missing from an empty list counts for nothing."""
+    failures = []
+    try:
+        icon = wait_for(lambda: window_property(run.server.display, int(window), "_NET_WM_ICON"),
+                        "the main window's icon")
+        failures += window_icon_problems(icon, whole)
+    except Failure as failure:
+        failures.append(str(failure))
+
+    geometry = run.geometry(window)
+    expected = ROW_STAMPS[whole]
+    seen = []
+
+    def stamps():
+        run.check_running("while waiting for today's rows")
+        # Rows and their stamps are drawn together: once both rows show, so does every stamp they have.
+        seen[:] = row_stamps(run.server.screen(), geometry)
+        return len(seen) == len(expected) and all(test(*counts) for (_, test), counts in zip(expected, seen))
+
+    try:
+        wait_for(stamps, " and ".join(what for what, _ in expected))
+    except Failure as failure:
+        failures.append(f"{failure}; the list shows {len(seen)} rows, their stamps' (green, red) pixels: {seen}")
+    return failures
+
+
+class Opened:
+    """The names of the files in a folder that are opened from now on, through inotify."""
+
+    IN_OPEN = 0x00000020
+
+    def __init__(self, folder):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise Failure("inotify_init1 failed: " + os.strerror(ctypes.get_errno()))
+        if self.libc.inotify_add_watch(self.fd, folder.encode(), self.IN_OPEN) < 0:
+            os.close(self.fd)
+            raise Failure(f"inotify_add_watch {folder} failed: " + os.strerror(ctypes.get_errno()))
+        self.seen = set()
+
+    def names(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.seen
+            pos = 0
+            while pos < len(data):
+                length = struct.unpack_from("iIII", data, pos)[3]
+                self.seen.add(data[pos + 16:pos + 16 + length].rstrip(b"\0").decode())
+                pos += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+
+def ending_problems(run, quiet):
+    """SIGTERM: the run must end with 0 and write nothing to stderr, or, where it need not be quiet, no sign
+    of a crash."""
+    run.terminate()
+    code, _ = run.wait_end("SIGTERM")
+    failures = [f"exit code {code} after SIGTERM"] if code != 0 else []
+    err = run.stderr()
+    if err and (quiet or any(sign in err for sign in CRASH_SIGNS)):
+        failures.append("it wrote to stderr:\n" + err)
+    return failures
 
 
 def on_desktop(settings_file, prefix, check):
@@ -159,23 +282,7 @@ def running_problems(server, prefix, config, runtime):
     run = Program(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
     try:
         main = run.window("^[0-9]", "the main window")
-        geometry = run.geometry(main)
-        try:
-            icon = wait_for(lambda: window_property(server.display, int(main), "_NET_WM_ICON"),
-                            "the main window's icon")
-            failures += window_icon_problems(icon)
-        except Failure as failure:
-            failures.append(str(failure))
-
-        def stamps():
-            run.check_running("while waiting for the row stamps")
-            green, red = stamp_colours(server.screen(), geometry)
-            return (green, red) if green > 20 and red > 20 else None
-
-        try:
-            wait_for(stamps, "the clover and the red tooth in the entries list")
-        except Failure as failure:
-            failures.append(str(failure))
+        failures += pictures_shown_problems(run, main, whole=True)
         try:
             module = wait_for(lambda: loaded_audio_module(run.pid), "the alert's audio module")
             expected = os.path.realpath(os.path.join(prefix, "lib", "datrovix", "datrovix_audio.so"))
@@ -185,12 +292,7 @@ def running_problems(server, prefix, config, runtime):
             failures.append(str(failure))
         # What the audio backend says about a missing device comes soon after the alert.
         time.sleep(AFTER_ALERT)
-        run.terminate()
-        code, _ = run.wait_end("SIGTERM")
-        if code != 0:
-            failures.append(f"exit code {code}")
-        if run.stderr():
-            failures.append("it wrote to stderr:\n" + run.stderr())
+        failures += ending_problems(run, quiet=True)
     finally:
         run.kill()
     return failures
@@ -204,11 +306,21 @@ def damaged_pictures_problems(server, prefix, config, runtime):
             data = f.read()
         with open(path, "wb") as f:
             f.write(change(data))
+    failures = []
+    opened = Opened(resources)
+    run = Program(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
     try:
-        err = run_to_sigterm(server, os.path.join(prefix, "bin", "datrovix"), config, runtime)
-    except Failure as failure:
-        return [str(failure)]
-    return [f"stderr:\n{err}"] if any(sign in err for sign in CRASH_SIGNS) else []
+        main = run.window("^[0-9]", "the main window")
+        failures += pictures_shown_problems(run, main, whole=False)
+        # The window shows the rows and the tile: every picture of theirs has been asked for by now.
+        unread = sorted(set(DAMAGES) - opened.names())
+        if unread:
+            failures.append(f"it did not open {', '.join(unread)}: the damage was not put to the test")
+        failures += ending_problems(run, quiet=False)
+    finally:
+        run.kill()
+        opened.close()
+    return failures
 
 
 def main():
@@ -229,6 +341,8 @@ def main():
                 failures += on_desktop(settings_file, prefix, running_problems)
         if failures is None:
             return SKIP
+    except Failure as failure:
+        failures = [str(failure)]
     except Skip as skip:
         print(f"SKIPPED: {skip}")
         return SKIP

@@ -361,6 +361,10 @@ TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
     app.Open();
     platform::MenuBar bar;
     appendMenu(bar, "Edit", {"EditCut", "EditCopy", "EditPaste"});
+    // The keys the program's Edit menu gives them, so that a key press meets the menus as a user's does.
+    bar.FindItem(QStringLiteral("EditCut"))->SetKeyboardShortcut(QStringLiteral("Ctrl+X"));
+    bar.FindItem(QStringLiteral("EditCopy"))->SetKeyboardShortcut(QStringLiteral("Ctrl+C"));
+    bar.FindItem(QStringLiteral("EditPaste"))->SetKeyboardShortcut(QStringLiteral("Ctrl+V"));
     app.SetMenuBar(&bar);
     const auto enabled = [&](const char* name) {
         app.EnableMenuItems();
@@ -389,6 +393,7 @@ TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
         SCOPED_TRACE(c.kind);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         VisibleWindow* w = VisibleWindow::instance();
+        w->SetMenuBar(&bar);
         QWidget* editor = c.make(w->Content());
         editor->setGeometry(10, 10, 200, 60);
         auto* button = new QPushButton(QStringLiteral("OK"), w->Content());
@@ -428,9 +433,19 @@ TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
         QGuiApplication::clipboard()->clear();
         choose("EditCopy");
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copies ? text() : QString());
-        choose("EditCut");
-        choose("EditPaste");
-        EXPECT_EQ(text(), c.copies ? QStringLiteral("hello") : QStringLiteral("before"));
+        // Ctrl+X and Ctrl+V as the user presses them, each on the whole text selected and with something else
+        // on the clipboard: the editor leaves them to the menus, whose Cut and Paste are off, and does
+        // nothing with them itself. The text stays, and nothing is cut onto the clipboard.
+        const QString kept = text();
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_V}) {
+            SCOPED_TRACE(key == Qt::Key_X ? "Ctrl+X" : "Ctrl+V");
+            editor->setProperty(c.textProperty, kept);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QGuiApplication::clipboard()->setText(QStringLiteral("elsewhere"));
+            QTest::keyClick(editor, key, Qt::ControlModifier);
+            EXPECT_EQ(text(), kept);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("elsewhere"));
+        }
 
         // Elsewhere the three have nothing to act on.
         button->setFocus();
