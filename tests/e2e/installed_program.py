@@ -217,7 +217,8 @@ def pictures_shown_problems(run, window, whole):
     try:
         wait_for(stamps, " and ".join(what for what, _ in expected))
     except Failure as failure:
-        failures.append(f"{failure}; the list shows {len(seen)} rows, their stamps' (green, red) pixels: {seen}")
+        failures.append(f"{failure}; the list shows {len(seen)} rows, their stamps' (green, red) pixels: "
+                        f"{seen}")
     return failures
 
 
