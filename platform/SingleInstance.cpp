@@ -347,19 +347,11 @@ void SingleInstance::acceptAll() {
 }
 
 void SingleInstance::pauseListening() {
-    if (!pause_) {
-        pause_ = new QTimer(this);
-        pause_->setSingleShot(true);
-        connect(pause_, &QTimer::timeout, this, [this] { resumeListening(); });
-    }
     listening_->setEnabled(false);
-    pause_->start(kPauseMs);
+    QTimer::singleShot(kPauseMs, this, [this] { resumeListening(); });
 }
 
 void SingleInstance::resumeListening() {
-    if (pause_) {
-        pause_->stop();
-    }
     if (listening_) {
         listening_->setEnabled(true);
     }
@@ -367,9 +359,7 @@ void SingleInstance::resumeListening() {
 
 void SingleInstance::peerGone(Client* client) {
     peers_.removeOne(client);
-    if (pause_ && pause_->isActive()) {
-        resumeListening(); // its descriptor is free again
-    }
+    resumeListening(); // a pause waits for a free descriptor, and this one's is free again
 }
 
 void SingleInstance::dropPeers() {

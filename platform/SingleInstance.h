@@ -11,7 +11,6 @@
 
 class QDeadlineTimer;
 class QSocketNotifier;
-class QTimer;
 
 namespace platform {
 
@@ -73,7 +72,6 @@ private:
     int listener_ = -1;
     std::unique_ptr<QSocketNotifier> listening_;
     QList<Client*> peers_; // connected, waiting longest first
-    QTimer* pause_ = nullptr;
 };
 
 } // namespace platform
