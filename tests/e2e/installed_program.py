@@ -18,7 +18,6 @@
 Usage: installed_program.py <cmake> <build folder> <data file to take the settings from> <check>
 """
 
-import ctypes
 import datetime
 import os
 import shlex
@@ -30,7 +29,8 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import SKIP, Failure, Program, Skip, colourful, report, wait_for, window_property, x_session
+from x11session import (SKIP, Failure, FolderWatch, Program, Skip, colourful, report, wait_for, window_property,
+                        x_session)
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # Read at start on a screen at ratio 1: the program icon (the window icon's tile) and the stamps of a
@@ -222,35 +222,18 @@ def pictures_shown_problems(run, window, whole):
     return failures
 
 
-class Opened:
+class Opened(FolderWatch):
     """The names of the files in a folder that are opened from now on, through inotify."""
 
     IN_OPEN = 0x00000020
 
     def __init__(self, folder):
-        self.libc = ctypes.CDLL(None, use_errno=True)
-        self.fd = self.libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        if self.fd < 0:
-            raise Failure("inotify_init1 failed: " + os.strerror(ctypes.get_errno()))
-        if self.libc.inotify_add_watch(self.fd, folder.encode(), self.IN_OPEN) < 0:
-            os.close(self.fd)
-            raise Failure(f"inotify_add_watch {folder} failed: " + os.strerror(ctypes.get_errno()))
+        super().__init__(folder, self.IN_OPEN)
         self.seen = set()
 
     def names(self):
-        while True:
-            try:
-                data = os.read(self.fd, 65536)
-            except BlockingIOError:
-                return self.seen
-            pos = 0
-            while pos < len(data):
-                length = struct.unpack_from("iIII", data, pos)[3]
-                self.seen.add(data[pos + 16:pos + 16 + length].rstrip(b"\0").decode())
-                pos += 16 + length
-
-    def close(self):
-        os.close(self.fd)
+        self.seen.update(name.decode() for _, name in self.events())
+        return self.seen
 
 
 def ending_problems(run, quiet):

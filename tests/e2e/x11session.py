@@ -381,28 +381,23 @@ def run_to_sigterm(server, program, config, runtime, preexec_fn=None, timeout=TI
     return err
 
 
-class Replacements:
-    """Counts, through inotify, how often a file in a folder is created or replaced."""
+class FolderWatch:
+    """The inotify events of the files in a folder, from now on."""
 
-    IN_CLOSE_WRITE = 0x00000008
-    IN_MOVED_TO = 0x00000080
-    IN_CREATE = 0x00000100
     IN_NONBLOCK = 0o4000
     IN_CLOEXEC = 0o2000000
 
-    def __init__(self, folder, name):
-        self.name = name.encode()
-        self.libc = ctypes.CDLL(None, use_errno=True)
-        self.fd = self.libc.inotify_init1(self.IN_NONBLOCK | self.IN_CLOEXEC)
+    def __init__(self, folder, mask):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(self.IN_NONBLOCK | self.IN_CLOEXEC)
         if self.fd < 0:
             raise Failure("inotify_init1 failed: " + os.strerror(ctypes.get_errno()))
-        mask = self.IN_CLOSE_WRITE | self.IN_MOVED_TO | self.IN_CREATE
-        if self.libc.inotify_add_watch(self.fd, folder.encode(), mask) < 0:
+        if libc.inotify_add_watch(self.fd, folder.encode(), mask) < 0:
+            os.close(self.fd)
             raise Failure(f"inotify_add_watch {folder} failed: " + os.strerror(ctypes.get_errno()))
-        self.count = 0
-        self.created = False
 
-    def _drain(self):
+    def events(self):
+        """The events that came since the last call, each as (mask, file name in bytes)."""
         while True:
             try:
                 data = os.read(self.fd, 65536)
@@ -411,26 +406,43 @@ class Replacements:
             pos = 0
             while pos < len(data):
                 _, mask, _, length = struct.unpack_from("iIII", data, pos)
-                name = data[pos + 16:pos + 16 + length].rstrip(b"\0")
+                yield mask, data[pos + 16:pos + 16 + length].rstrip(b"\0")
                 pos += 16 + length
-                if name != self.name:
-                    continue
-                # A new file under the name (also a finished unnamed temporary file linked in), a
-                # temporary file renamed over it, or a file written in place.
-                if mask & (self.IN_CREATE | self.IN_MOVED_TO):
+
+    def close(self):
+        os.close(self.fd)
+
+
+class Replacements(FolderWatch):
+    """Counts, through inotify, how often a file in a folder is created or replaced."""
+
+    IN_CLOSE_WRITE = 0x00000008
+    IN_MOVED_TO = 0x00000080
+    IN_CREATE = 0x00000100
+
+    def __init__(self, folder, name):
+        super().__init__(folder, self.IN_CLOSE_WRITE | self.IN_MOVED_TO | self.IN_CREATE)
+        self.name = name.encode()
+        self.count = 0
+        self.created = False
+
+    def _drain(self):
+        for mask, name in self.events():
+            if name != self.name:
+                continue
+            # A new file under the name (also a finished unnamed temporary file linked in), a
+            # temporary file renamed over it, or a file written in place.
+            if mask & (self.IN_CREATE | self.IN_MOVED_TO):
+                self.count += 1
+                self.created = mask & self.IN_CREATE
+            elif mask & self.IN_CLOSE_WRITE:
+                if not self.created:
                     self.count += 1
-                    self.created = mask & self.IN_CREATE
-                elif mask & self.IN_CLOSE_WRITE:
-                    if not self.created:
-                        self.count += 1
-                    self.created = False
+                self.created = False
 
     def total(self):
         self._drain()
         return self.count
-
-    def close(self):
-        os.close(self.fd)
 
 
 def read(path):
