@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Folders.h"
 
+#include <QBasicTimer>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,17 +40,20 @@ constexpr int kRetryMs = 50;
 constexpr int kStepMs = 1000;
 
 // The holder's side. Any local process of the user can connect, and a later start that crashed or was
-// stopped leaves a connection that never speaks; none of them may cost the holder its descriptors or
-// its sleep:
+// stopped leaves a connection that never speaks; none of them may cost the holder its descriptors, its
+// memory or its sleep, nor keep its loop from a signal, a timer or the quit:
 // - a later start sends its line as soon as it is connected, so a peer that has sent none within a
-//   few seconds is let go;
+//   few seconds is let go; its timer is its own and goes with it;
 // - no more peers are kept than the listen queue holds; a newcomer beyond that, or one that finds no
 //   descriptor left, takes the place of the peer that has waited longest;
+// - one wake-up of the listener takes no more connections than that either: under a storm of them the
+//   queue is never empty, and the loop must get its turn between them;
 // - when no descriptor is left and there is no peer to let go, the listener is not watched for a
 //   moment, since the waiting connection would otherwise wake the loop again at once.
-// The save at the quit needs descriptors of its own. Peers never hold more than kMostPeers of them, and
-// all of them are let go when the quit raises Close (Application::Closing), before the data file is
-// written: whatever the peers did, the save finds every descriptor the program had without them.
+// The save at the quit needs descriptors of its own. Peers hold kMostPeers of them, one more for the
+// moment between taking a newcomer and letting the oldest go, and all of them are let go when the quit
+// raises Close (Application::Closing), before the data file is written: whatever the peers did, the
+// save finds every descriptor the program had without them.
 constexpr int kMostPeers = 16;
 constexpr int kPeerMs = 3000;
 constexpr int kPauseMs = 250;
@@ -122,30 +127,33 @@ public:
     Client(int fd, SingleInstance& holder)
         : QObject(&holder), holder_(holder), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
-        // A last look first: after a long turn of the loop the line may be there, not yet read.
-        QTimer::singleShot(kPeerMs, this, [this] {
-            read();
-            drop();
-        });
     }
     ~Client() override {
-        // Not watched once closed: the number may be someone else's by then.
+        // Every client is dropped before it is deleted, which closes its descriptor; should one not be,
+        // it is not watched once closed, since the number may be someone else's by then.
         notifier_.setEnabled(false);
         closeDescriptor(fd_);
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
+    // Reads what the peer sent already; a peer that is still there gets a few seconds for its line.
+    void begin();
     void read();
     // Closes the connection at once, so the peer sees its end, and leaves the holder's peers. The
     // object, whose notifier may be the one whose signal runs now, is deleted by the event loop.
     void drop();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     SingleInstance& holder_;
     int fd_;
     QByteArray received_;
     QSocketNotifier notifier_;
+    // The peer's time for its line: stopped when the peer goes, not left in the loop until it fires.
+    QBasicTimer idle_;
 };
 
 SingleInstance::SingleInstance(const QString& dataFilePath)
@@ -188,6 +196,13 @@ SingleInstance::Outcome SingleInstance::Start() {
                        .arg(lock_.FileName(), lock_.ErrorString()));
             return Outcome::Unlocked;
         }
+        if (const QString why = unreachable(); !why.isEmpty()) {
+            // Nothing a wait could change: the holder cannot be asked from here at all.
+            report(
+                QStringLiteral("the data file %1 is in use by %2, which cannot be reached: %3; not started")
+                    .arg(dataFilePath_, holderText(lock_), why));
+            return Outcome::Unreachable;
+        }
         if (!quitting) {
             switch (ask(reach)) {
             case Answer::CameForward:
@@ -207,6 +222,21 @@ SingleInstance::Outcome SingleInstance::Start() {
         }
         QThread::msleep(kRetryMs);
     }
+}
+
+QString SingleInstance::unreachable() const {
+    if (serverName_.isEmpty()) {
+        return QStringLiteral("there is no private runtime folder for its socket");
+    }
+    const QByteArray path = QFile::encodeName(serverName_);
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
+        return QStringLiteral("the socket's path %1 is too long (%2 bytes, at most %3)")
+            .arg(serverName_)
+            .arg(path.size())
+            .arg(sizeof address.sun_path - 1);
+    }
+    return QString();
 }
 
 SingleInstance::Answer SingleInstance::ask(const QDeadlineTimer& reach) const {
@@ -311,14 +341,15 @@ void SingleInstance::listen() {
     }
     listener_ = fd;
     listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(listening_.get(), &QSocketNotifier::activated, this, [this] { acceptAll(); });
+    connect(listening_.get(), &QSocketNotifier::activated, this, [this] { acceptSome(); });
     if (Application* app = Application::current()) {
         connect(app, &Application::Closing, this, [this] { dropPeers(); });
     }
 }
 
-void SingleInstance::acceptAll() {
-    for (;;) {
+void SingleInstance::acceptSome() {
+    // The rest of the queue wakes the loop again, after whatever else waits for it.
+    for (int tries = 0; tries < kMostPeers; ++tries) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             const int error = errno;
@@ -342,7 +373,7 @@ void SingleInstance::acceptAll() {
         }
         auto* client = new Client(fd, *this);
         peers_.append(client);
-        client->read();
+        client->begin();
     }
 }
 
@@ -359,13 +390,29 @@ void SingleInstance::resumeListening() {
 
 void SingleInstance::peerGone(Client* client) {
     peers_.removeOne(client);
-    resumeListening(); // a pause waits for a free descriptor, and this one's is free again
 }
 
 void SingleInstance::dropPeers() {
     while (!peers_.isEmpty()) {
         peers_.first()->drop();
     }
+}
+
+void SingleInstance::Client::begin() {
+    read();
+    if (fd_ >= 0) {
+        idle_.start(kPeerMs, this);
+    }
+}
+
+void SingleInstance::Client::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != idle_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    // A last look first: after a long turn of the loop the line may be there, not yet read.
+    read();
+    drop();
 }
 
 void SingleInstance::Client::read() {
@@ -410,6 +457,7 @@ void SingleInstance::Client::drop() {
     if (fd_ < 0) {
         return; // dropped already, waiting for the loop to delete it
     }
+    idle_.stop();
     notifier_.setEnabled(false);
     closeDescriptor(fd_);
     fd_ = -1;

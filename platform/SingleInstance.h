@@ -51,10 +51,13 @@ signals:
 private:
     enum class Answer { None, CameForward, Quitting };
     class Client;
+    // Why a later start cannot reach the holder's socket at all; empty when it can try.
+    QString unreachable() const;
     // Asks the holder once; gives up when the start's deadline for reaching it passes.
     Answer ask(const QDeadlineTimer& reach) const;
     void listen();
-    void acceptAll();
+    // Takes the connections that wait, a bounded number of them a wake-up.
+    void acceptSome();
     // Stops watching the listener for a moment: a connection that cannot be taken for want of
     // descriptors would otherwise wake the loop again at once.
     void pauseListening();

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """The program's life as a process on a virtual X server: started twice, at once, after a killed run,
-during a quit, beside a holder that does not answer or one beset by idle connections; ended by signals,
-by a burst of them, by the X server going away, and by a file-size limit during its save. Each case
-checks what runs afterwards and the data file it leaves.
+during a quit, beside a holder that does not answer, one beset by idle connections or by a storm of them,
+or one whose socket's path is too long; ended by signals, by a burst of them, by the X server going away,
+and by a file-size limit during its save. Each case checks what runs afterwards and the data file it
+leaves.
 
 Usage: program_life.py <datrovix executable> <case> <data file to start from>
-Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, idle-peers, sigterm-burst,
-       sighup-entries-closed, sighup-entries-open, x-server-killed, file-size-limit
+Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, idle-peers, connection-storm,
+       long-socket-path, sigterm-burst, sighup-entries-closed, sighup-entries-open, x-server-killed,
+       file-size-limit
 """
 
 import glob
+import multiprocessing
 import os
+import re
 import resource
 import signal
 import socket
@@ -234,23 +238,53 @@ def free_descriptors(pid, limit):
 
 
 def leave_free(pid, count):
-    """Lowers a running process's descriptor limit so that it has count descriptors left (or fewer, when
-    its hard limit leaves fewer); returns the limit."""
+    """Sets a running process's descriptor limit so that it has count descriptors left (or fewer, when
+    its hard limit leaves fewer), none at all for 0; returns the limit."""
     taken = {int(fd) for fd in os.listdir(f"/proc/{pid}/fd")}
     hard = resource.prlimit(pid, resource.RLIMIT_NOFILE)[1]
     limit = free = 0
-    while free < count and limit < hard:
+    while limit < hard and (limit in taken or free < count):
         free += limit not in taken
         limit += 1
     resource.prlimit(pid, resource.RLIMIT_NOFILE, (limit, hard))
     return limit
 
 
+def answer(peer, seconds):
+    """What the holder answers a peer within the seconds given, up to the end of its line."""
+    peer.setblocking(True)
+    peer.settimeout(seconds)
+    reply = b""
+    try:
+        while not reply.endswith(b"\n"):
+            chunk = peer.recv(64)
+            if not chunk:
+                break
+            reply += chunk
+    except TimeoutError:
+        pass
+    return reply
+
+
+def take_every_descriptor(run, path, limit, peers):
+    """Connects fresh idle peers, more than the holder keeps, until it has no descriptor below its limit
+    free; False when they did not take them all within a second. The holder lets a silent peer go after a
+    few seconds: what this finds holds only for a moment."""
+    began = time.monotonic()
+    peers += idle_peers(path, 20, 1)
+    while time.monotonic() - began < 1:
+        if free_descriptors(run.pid, limit) == 0:
+            return True
+        time.sleep(0.01)
+    return False
+
+
 def case_idle_peers(server, program, work):
     """The holder runs with 128 descriptors at most, and 200 connections to its socket send nothing and
     stay open: it uses next to no CPU, a second start brings it forward, and it lets them all go in a
-    few seconds. Its limit then lowered to leave it three descriptors, new idle peers take them all:
-    SIGTERM still saves the run's birthday."""
+    few seconds. With no descriptor left and no peer to let go, it rests while a request waits, and
+    answers it once it has a descriptor again. Its limit then set to leave it three descriptors, new idle
+    peers take them all: SIGTERM, sent while they hold every one, still saves the run's birthday."""
     def limited():
         resource.setrlimit(resource.RLIMIT_NOFILE, (128, 128))
 
@@ -278,10 +312,31 @@ def case_idle_peers(server, program, work):
 
             # The peers have had their time to speak: all of them are let go.
             wait_for(lambda: all(closed_by_holder(peer) for peer in peers), "the idle peers to be let go")
+
+            # No descriptor to take a waiting request with, and no peer to let go for one.
+            limit = leave_free(run.pid, 0)
+            asking = idle_peers(path, 1, 5)
+            peers += asking
+            if not asking:
+                return failures + ["a request could not connect to the holder out of descriptors"]
+            asking[0].send(b"forward\n")
+            share = cpu_share(run.pid, 2)
+            print(f"out of descriptors, a request waiting: the holder used {share:.1%} of a CPU over 2 s")
+            if share > 0.1:
+                failures.append(f"out of descriptors, waited on: the holder used {share:.0%} of a CPU")
+            hard = resource.prlimit(run.pid, resource.RLIMIT_NOFILE)[1]
+            resource.prlimit(run.pid, resource.RLIMIT_NOFILE, (limit + 1, hard))
+            reply = answer(asking[0], 10)
+            if reply != b"came forward\n":
+                failures.append(f"given a descriptor again, the holder answered the request {reply!r}")
+
             limit = leave_free(run.pid, 3)
-            peers += idle_peers(path, 40, 5)
-            wait_for(lambda: free_descriptors(run.pid, limit) == 0, "the peers to take the last descriptors")
-            failures += end_cleanly(session, signal.SIGTERM, "SIGTERM with every descriptor taken by peers")
+            for _ in range(5):
+                if take_every_descriptor(run, path, limit, peers):
+                    failures += end_cleanly(session, signal.SIGTERM, "SIGTERM, peers holding all descriptors")
+                    break
+            else:
+                return failures + ["the idle peers never held every descriptor the holder had left"]
             if "cannot write" in run.stderr():
                 failures.append("the save failed:\n" + run.stderr())
             if not os.path.exists(session.path):
@@ -292,6 +347,113 @@ def case_idle_peers(server, program, work):
         finally:
             for peer in peers:
                 peer.close()
+
+
+def connect_and_close(path, seconds):
+    """Connects to the socket at path and closes the connection at once, as fast as it can, for the seconds
+    given."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for _ in range(100):
+            peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            peer.setblocking(False)
+            try:
+                peer.connect(path)
+            except OSError:
+                pass  # the listen queue is full
+            peer.close()
+
+
+def peak_memory(pid):
+    """A process's peak resident memory so far, in MB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise Failure(f"no peak memory in /proc/{pid}/status")
+
+
+def case_connection_storm(server, program, work):
+    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s: a
+    second start 5 s in brings the holder forward, SIGTERM 8 s in ends it within a second with the run's
+    birthday saved, and its peak memory grows by under 20 MB meanwhile."""
+    # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
+    # a holder built with it would seem to grow by that much. Nothing else reads the option.
+    options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
+               "thread_local_quarantine_size_kb=0"]
+    os.environ["ASAN_OPTIONS"] = ":".join(option for option in options if option)
+    with session_case(server, program, work, "storm") as (session, watch, failures):
+        run = session.start()
+        session.open_entries()
+        session.add_birthday()
+        run.keys(session.entries, "ctrl+w")
+        run.gone(session.entries, "the entries window")
+        path = glob.glob(os.path.join(session.runtime, "datrovix-*"))[0]
+        memory = peak_memory(run.pid)
+
+        began = time.monotonic()
+        storm = [multiprocessing.Process(target=connect_and_close, args=(path, 12)) for _ in range(4)]
+        for process in storm:
+            process.start()
+        try:
+            time.sleep(max(0.0, began + 5 - time.monotonic()))
+            asked = time.monotonic()
+            second, more = second_start(session, "a second start during the storm")
+            took = time.monotonic() - asked
+            print(f"the second start ended with {second.process.returncode} after {took:.2f} s")
+            failures += more
+            if took > 3:
+                failures.append(f"the second start took {took:.1f} s to end")
+            run.check_running("during the storm")
+
+            time.sleep(max(0.0, began + 8 - time.monotonic()))
+            grown = peak_memory(run.pid) - memory
+            print(f"the holder's peak memory grew by {grown:.1f} MB")
+            if grown >= 20:
+                failures.append(f"the holder's peak memory grew by {grown:.0f} MB during the storm")
+            run.process.send_signal(signal.SIGTERM)
+            code, seconds = run.wait_end("SIGTERM during the storm", timeout=QUIT_SECONDS)
+            print(f"SIGTERM ended the holder with {code} after {seconds:.2f} s")
+            if seconds > 1:
+                failures.append(f"SIGTERM during the storm took {seconds:.1f} s to end the holder")
+        finally:
+            for process in storm:
+                process.terminate()
+                process.join()
+        if code != 0:
+            failures.append(f"SIGTERM during the storm: exit code {code}; stderr:\n{run.stderr()}")
+        failures += bad_stderr(run, "storm")
+        failures += expect_one_write(watch, "storm")
+        failures += expect_entries(saved(session, "storm"), [BIRTHDAY_LINE], "after SIGTERM during the storm")
+        return failures
+
+def case_long_socket_path(server, program, work):
+    """The runtime folder's path is so long that the socket's path cannot fit into a socket address: the
+    holder runs all the same, and a second start ends at once with 1, saying that the socket's path is too
+    long, which path, and which process has the data file; it writes no file."""
+    with session_case(server, program, work, "long-socket-path-" + "x" * 80) as (session, watch, failures):
+        run = session.start()
+        began = time.monotonic()
+        second = session.launch()
+        code, _ = second.wait_end("a second start that cannot reach the holder")
+        took = time.monotonic() - began
+        err = second.stderr()
+        print(f"the second start ended with {code} after {took:.2f} s:\n{err}")
+        if code != 1:
+            failures.append(f"the second start ended with {code}")
+        if took > 3:
+            failures.append(f"the second start took {took:.1f} s to end")
+        named = re.search(re.escape(session.runtime) + r"/datrovix-[0-9a-f]{16}\b", err)
+        if named is None or len(os.fsencode(named.group())) < 108:
+            failures.append("the second start did not name the socket's path, one too long to use")
+        for said in ("too long", f"process {run.pid}", session.path):
+            if said not in err:
+                failures.append(f"the second start did not say {said!r}")
+        if watch.total() != 0:
+            failures.append("the second start wrote the data file")
+        run.check_running("after the second start")
+        failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the holder")
+        return failures
 
 
 def case_sigterm_burst(server, program, work):
@@ -396,6 +558,8 @@ CASES = {
     "while-quitting": case_while_quitting,
     "holder-stopped": case_holder_stopped,
     "idle-peers": case_idle_peers,
+    "connection-storm": case_connection_storm,
+    "long-socket-path": case_long_socket_path,
     "sigterm-burst": case_sigterm_burst,
     "sighup-entries-closed": case_sighup_entries_closed,
     "sighup-entries-open": case_sighup_entries_open,
