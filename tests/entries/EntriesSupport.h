@@ -16,12 +16,6 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace entriestest {
 

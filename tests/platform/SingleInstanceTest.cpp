@@ -286,11 +286,11 @@ TEST_F(SingleInstanceHolder, MakesRoomAmongManySilentPeersForNewcomers) {
 // With no descriptor left for a waiting connection, the holder neither spins nor stops answering for
 // good; and whatever its peers hold, the quit's save finds descriptors to write with.
 TEST_F(SingleInstanceHolder, RestsOutOfDescriptorsAndItsQuitStillSaves) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The undefined-behaviour checks look at an object's type through a pipe the first time they meet
-    // it: in a process without a free descriptor they fail. The holder starved of descriptors is
-    // tested end to end in this build (the program in a process of its own).
-    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#if defined(DATROVIX_UNDEFINED_SANITIZER)
+    // The undefined-behaviour checker looks at an object's type through a pipe the first time it meets
+    // it: in a process without a free descriptor it reports an invalid vptr. The holder starved of
+    // descriptors is tested end to end in this build (the program in a process of its own).
+    GTEST_SKIP() << "the undefined-behaviour checker needs descriptors of its own";
 #endif
     // The sockets are made first: they count against the same limit.
     Peer asking(socketPath, false);

@@ -10,13 +10,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace reminderstest {
 
