@@ -244,7 +244,7 @@ SingleInstance::Answer SingleInstance::ask(const QDeadlineTimer& reach) const {
     if (!socketAddress(QFile::encodeName(serverName_), address)) {
         return Answer::None;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return Answer::None;
     }
@@ -253,17 +253,13 @@ SingleInstance::Answer SingleInstance::ask(const QDeadlineTimer& reach) const {
         ~Closer() { closeDescriptor(fd); }
     } closer{fd};
 
-    // On Linux a local connect does not wait: it is made at once, or refused, also when the holder's queue
-    // of connections is full because it does not run its loop (EAGAIN). The caller tries again a little
+    // Each wait is within the start's deadline: the connection and the request for a step at most, the
+    // answer for what is left. A local connect is made at once or refused, unless the holder's queue of
+    // connections is full: then it waits for room, woken as soon as the holder takes one, which under a
+    // storm of other connections is the only moment there is room. The caller tries again a little
     // later, until its own deadline.
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        return Answer::None;
-    }
-    // The rest waits, within the start's deadline: the request for a step at most, the answer for
-    // what is left.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        !setTimeout(fd, SO_SNDTIMEO, std::min<qint64>(kStepMs, reach.remainingTime()))) {
+    if (!setTimeout(fd, SO_SNDTIMEO, std::min<qint64>(kStepMs, reach.remainingTime())) ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return Answer::None;
     }
     // One short line into an empty socket: it goes at once or not at all.

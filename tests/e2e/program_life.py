@@ -374,9 +374,19 @@ def peak_memory(pid):
 
 
 def case_connection_storm(server, program, work):
-    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s: a
-    second start 5 s in brings the holder forward, SIGTERM 8 s in ends it within a second with the run's
-    birthday saved, and its peak memory grows by under 20 MB meanwhile."""
+    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s, on
+    two CPUs as on a small machine, where the holder and a second start compete with the storm for them: a
+    second start 5 s in brings the holder forward within a few seconds, SIGTERM 8 s in ends it at once with
+    the run's birthday saved, and its peak memory grows by under 20 MB meanwhile."""
+    cpus = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, sorted(cpus)[:2])
+    try:
+        return connection_storm(server, program, work)
+    finally:
+        os.sched_setaffinity(0, cpus)
+
+
+def connection_storm(server, program, work):
     # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
     # a holder built with it would seem to grow by that much. Nothing else reads the option.
     options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
@@ -402,7 +412,7 @@ def case_connection_storm(server, program, work):
             took = time.monotonic() - asked
             print(f"the second start ended with {second.process.returncode} after {took:.2f} s")
             failures += more
-            if took > 3:
+            if took > 5:
                 failures.append(f"the second start took {took:.1f} s to end")
             run.check_running("during the storm")
 
@@ -414,7 +424,8 @@ def case_connection_storm(server, program, work):
             run.process.send_signal(signal.SIGTERM)
             code, seconds = run.wait_end("SIGTERM during the storm", timeout=QUIT_SECONDS)
             print(f"SIGTERM ended the holder with {code} after {seconds:.2f} s")
-            if seconds > 1:
+            # Well under a second where nothing else runs; the margin is for a loaded machine.
+            if seconds > 2:
                 failures.append(f"SIGTERM during the storm took {seconds:.1f} s to end the holder")
         finally:
             for process in storm:
