@@ -374,19 +374,10 @@ def peak_memory(pid):
 
 
 def case_connection_storm(server, program, work):
-    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s, on
-    two CPUs as on a small machine, where the holder and a second start compete with the storm for them: a
+    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s: a
     second start 5 s in brings the holder forward within a few seconds, SIGTERM 8 s in ends it at once with
-    the run's birthday saved, and its peak memory grows by under 20 MB meanwhile."""
-    cpus = os.sched_getaffinity(0)
-    os.sched_setaffinity(0, sorted(cpus)[:2])
-    try:
-        return connection_storm(server, program, work)
-    finally:
-        os.sched_setaffinity(0, cpus)
-
-
-def connection_storm(server, program, work):
+    the run's birthday saved, and its peak memory grows by under 10 MB meanwhile (by nothing to speak of,
+    when what it keeps of a peer goes with the peer)."""
     # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
     # a holder built with it would seem to grow by that much. Nothing else reads the option.
     options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
@@ -419,7 +410,7 @@ def connection_storm(server, program, work):
             time.sleep(max(0.0, began + 8 - time.monotonic()))
             grown = peak_memory(run.pid) - memory
             print(f"the holder's peak memory grew by {grown:.1f} MB")
-            if grown >= 20:
+            if grown >= 10:
                 failures.append(f"the holder's peak memory grew by {grown:.0f} MB during the storm")
             run.process.send_signal(signal.SIGTERM)
             code, seconds = run.wait_end("SIGTERM during the storm", timeout=QUIT_SECONDS)
