@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -14,6 +15,7 @@
 class DayChangeCheckTimer;
 struct DataFileContent;
 class QIODevice;
+class QMessageBox;
 
 namespace platform {
 class MenuBar;
@@ -72,6 +74,9 @@ public:
     void Event_Open() override;
     void Event_EnableMenuItems() override;
     void Event_ComeForward() override;
+    // A quit the user asked for saves first; a save that fails asks whether to try again, quit without
+    // saving or stay.
+    bool Event_CancelClose() override;
 
     // Menu commands.
     bool AblageDatenbank_Action();
@@ -140,6 +145,19 @@ public:
 private:
     void unreadable(const QString& name, const QString& why);
     void applyPreferences(DataFileContent& content);
+    // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
+    // the path and the reason, when a write that was needed failed.
+    bool savePreferences(QString& path, QString& why);
+    // The message about the data file that the start-up found, shown once the main window is up.
+    void showStartNotice();
+
+    // What the start-up found to tell the user about the data file.
+    enum class StartNotice { None, Unreadable };
+    StartNotice startNotice_ = StartNotice::None;
+    QString unreadableWhy_;
+    QPointer<QMessageBox> startNoticeWindow_;
+    // The user chose to quit without saving: the file stays as it was.
+    bool saveDeclined_ = false;
 
     // A data file that exists but could not be read is never replaced by one of defaults.
     bool prefsFileUnreadable_ = false;

@@ -10,6 +10,8 @@
 #include "yearview/WindowCalendar.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace FileTypes {
 
@@ -39,7 +41,9 @@ App::App() {
     gListBackColorBehind = {QColor(), QColor()};
 }
 
-App::~App() = default;
+App::~App() {
+    delete startNoticeWindow_.data(); // a notice shown with no main window to go with
+}
 
 void App::InstallMenuBar() {
     SetMenuBar(MenuBar1::instance());
@@ -134,6 +138,11 @@ void App::Event_Open() {
         if (WindowCalendar* calendar = WindowCalendar::instance()) {
             calendar->Show();
         }
+    }
+    // What the file could not give is said once the loop runs: over the main window, which opens
+    // after this, and without holding up the start.
+    if (startNotice_ != StartNotice::None) {
+        QTimer::singleShot(0, this, [this] { showStartNotice(); });
     }
 }
 

@@ -1,9 +1,11 @@
 #include "app/App.h"
 
 #include "app/DataFileContent.h"
+#include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
+#include "reminders/WindowMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -68,6 +70,7 @@ QString App::DataWort(const QString& text, std::int32_t n, const QString& separa
 
 void App::ReadPreferencesFile() {
     prefsFileUnreadable_ = false;
+    startNotice_ = StartNotice::None;
     const QString folder = gmGetPreferencesFolder();
     if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
         return;
@@ -111,6 +114,8 @@ void App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
 // A file read only in part is never applied, nor replaced at quit by one of defaults.
 void App::unreadable(const QString& name, const QString& why) {
     prefsFileUnreadable_ = true;
+    startNotice_ = StartNotice::Unreadable;
+    unreadableWhy_ = why;
     report(QStringLiteral("cannot read %1 (%2); starting with the defaults, the file is left as it is")
                .arg(name, why));
 }
@@ -150,37 +155,90 @@ void App::applyPreferences(DataFileContent& c) {
 }
 
 void App::WritePreferencesFile() {
-    const QString folder = gmGetPreferencesFolder();
-    if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
+    if (saveDeclined_) {
         return;
     }
-    const QString path = filePath(folder, gPrefsFileName);
+    QString path;
+    QString why;
+    if (!savePreferences(path, why)) {
+        SetExitCode(1);
+    }
+}
+
+bool App::savePreferences(QString& path, QString& why) {
+    const QString folder = gmGetPreferencesFolder();
+    if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
+        return true;
+    }
+    path = filePath(folder, gPrefsFileName);
+    // The user was told at the start that this file is left alone.
     if (prefsFileUnreadable_) {
         report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
-        return;
+        return true;
     }
     if (!dataComplete_) {
         report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
-        return;
+        return true;
     }
-    QString why;
     if (!platform::MakePrivateFolder(folder, &why)) {
         report(QStringLiteral("cannot create the folder %1 (%2); nothing saved").arg(folder, why));
-        return;
+        return false;
     }
 
     const QByteArray bytes = PreferencesBytes();
     // Most quits change nothing: a file that holds these bytes already is left alone, which spares the
     // disk a write and the quit its wait for the disk.
     if (DataFileWriter::Holds(path, bytes)) {
-        return;
+        return true;
     }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
     if (!writer->Open() || !writer->Write(bytes) || !writer->Commit()) {
-        report(QStringLiteral("cannot write %1 (%2); the previous file is kept")
-                   .arg(path, writer->ErrorString()));
+        why = writer->ErrorString();
+        report(QStringLiteral("cannot write %1 (%2); the previous file is kept").arg(path, why));
+        return false;
     }
+    return true;
+}
+
+bool App::Event_CancelClose() {
+    HandBackWindowData();
+    for (;;) {
+        QString path;
+        QString why;
+        if (savePreferences(path, why)) {
+            return false;
+        }
+        const platform::MessageDialog question = DataFileMessages::SaveFailed(gLanguage, path, why);
+        switch (question.ShowModalWithin(FrontWindow())) {
+        case platform::MessageDialog::Answer::Action:
+            continue; // try again
+        case platform::MessageDialog::Answer::AlternateAction:
+            saveDeclined_ = true;
+            SetExitCode(1);
+            return false;
+        case platform::MessageDialog::Answer::Cancel:
+            return true;
+        case platform::MessageDialog::Answer::Unanswered:
+            return false; // the quit goes on without anyone to ask: its save tries once more
+        }
+    }
+}
+
+void App::showStartNotice() {
+    if (IsQuitting() || HasQuit() || startNotice_ == StartNotice::None) {
+        return;
+    }
+    const QString path = PreferencesFilePath();
+    platform::MessageDialog notice;
+    switch (startNotice_) {
+    case StartNotice::Unreadable:
+        notice = DataFileMessages::Unreadable(gLanguage, path, unreadableWhy_);
+        break;
+    case StartNotice::None:
+        return;
+    }
+    startNoticeWindow_ = notice.ShowWithin(WindowMain::existing());
 }
 
 QByteArray App::PreferencesBytes() const {

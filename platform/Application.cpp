@@ -142,7 +142,7 @@ void Application::Open() {
 int Application::Run() {
     Open();
     if (quitDone_) {
-        return 0;
+        return exitCode_;
     }
     loopRunning_ = true;
     const int code = QCoreApplication::exec();
@@ -150,14 +150,20 @@ int Application::Run() {
     if (!quitDone_) {
         Quit();
     }
-    return code;
+    return exitCode_ != 0 ? exitCode_ : code;
 }
 
-void Application::Quit() {
+void Application::Quit(QuitKind kind) {
     if (quitting_) {
+        if (kind == QuitKind::Unattended && !unattended_) {
+            unattended_ = true;
+            emit NoOneToAsk();
+        }
         return;
     }
     quitting_ = true;
+    interactive_ = kind == QuitKind::Interactive;
+    unattended_ = unattended_ || kind == QuitKind::Unattended;
     // A modal dialog's caller must unwind before the windows close: cancel it, and finish the quit from
     // the outer loop.
     for (const QPointer<Window>& window : windows_) {
@@ -174,6 +180,9 @@ void Application::finishQuit() {
     if (quitDone_) {
         return;
     }
+    if (interactive_ && !unattended_ && cancelClose()) {
+        return;
+    }
     for (const QPointer<Window>& window : inQuitOrder(windows_)) {
         if (window && !window->IsClosed()) {
             try {
@@ -187,7 +196,44 @@ void Application::finishQuit() {
     // Only a running loop is told to end: a request made without one would stay pending and end the
     // next loop at once.
     if (loopRunning_) {
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(exitCode_);
+    }
+}
+
+bool Application::cancelClose() {
+    // The save that CancelClose tries first needs descriptors as much as the last one.
+    emit Closing();
+    bool cancel = false;
+    try {
+        cancel = Event_CancelClose();
+    } catch (...) {
+        ReportUnhandledException("App.CancelClose");
+    }
+    // An ending with no one to ask that came meanwhile goes on whatever the answer was.
+    if (!cancel || unattended_) {
+        return false;
+    }
+    quitting_ = false;
+    interactive_ = false;
+    // The user stays in the program: with no window left on the screen, the main one comes back.
+    for (const QPointer<Window>& window : windows_) {
+        if (window && !window->IsClosed() && window->isVisible()) {
+            return true;
+        }
+    }
+    ComeForward();
+    return true;
+}
+
+void Application::HandBackWindowData() {
+    for (const QPointer<Window>& window : inQuitOrder(windows_)) {
+        if (window && !window->IsClosed()) {
+            try {
+                window->HandBackData();
+            } catch (...) {
+                ReportUnhandledException("Window.HandBackData");
+            }
+        }
     }
 }
 
@@ -236,15 +282,8 @@ void Application::saveAtProcessExit() {
     // The quit routine without the display: no window is made, closed or drawn; each open window hands
     // its data back as its Close would, then the application raises Close.
     app->quitting_ = true;
-    for (const QPointer<Window>& window : inQuitOrder(app->windows_)) {
-        if (window && !window->IsClosed()) {
-            try {
-                window->HandBackData();
-            } catch (...) {
-                ReportUnhandledException("Window.HandBackData");
-            }
-        }
-    }
+    app->unattended_ = true;
+    app->HandBackWindowData();
     app->raiseClose();
 }
 
@@ -319,7 +358,7 @@ bool Application::HandleMenuCommand(const QString& name) {
         }
         MenuItem* item = menuBar_ != nullptr ? menuBar_->FindItem(name) : nullptr;
         if (item != nullptr && item->kind() == MenuItem::Kind::Quit) {
-            Quit();
+            Quit(QuitKind::Interactive);
             return true;
         }
         return runEditorCommand(name);
@@ -443,7 +482,7 @@ void Application::windowClosedByUser() {
                 return;
             }
         }
-        Quit();
+        Quit(QuitKind::Interactive);
     });
 }
 

@@ -49,11 +49,26 @@ public:
     // True while Event_Open runs: a window it makes opens at once, like any window made later.
     bool IsOpening() const { return opening_; }
 
-    // The one quit routine, whatever triggers it: ends an open modal dialog as cancelled, closes every
-    // window (in QuitOrder), raises Close and leaves the event loop. Runs once.
-    void Quit();
+    // Who is there when the program ends: the user who asked for the quit, or no one (a signal, the
+    // session's end), who cannot be asked anything.
+    enum class QuitKind { Unattended, Interactive };
+
+    // The one quit routine, whatever triggers it: ends an open modal dialog as cancelled, raises
+    // CancelClose when the user asked for the quit, closes every window (in QuitOrder), raises Close and
+    // leaves the event loop. Runs once, unless CancelClose keeps the program running. An unattended quit
+    // that comes while CancelClose asks the user ends the question (NoOneToAsk) and the program.
+    void Quit(QuitKind kind = QuitKind::Unattended);
     bool IsQuitting() const { return quitting_; }
     bool HasQuit() const { return quitDone_; }
+    // True once an ending with no one to ask has come: nothing may wait for an answer any more.
+    bool IsUnattended() const { return unattended_; }
+
+    // The program's exit code: 0 unless something that had to be done at the quit failed.
+    void SetExitCode(int code) { exitCode_ = code; }
+    int ExitCode() const { return exitCode_; }
+
+    // Every open window hands its data to the application as its Close would, and stays open.
+    void HandBackWindowData();
 
     // Brings the program forward (started again, its tray icon clicked): raises ComeForward, which
     // shows the main window, made anew when the user had closed it. Nothing while quitting.
@@ -99,20 +114,26 @@ public:
     static void IgnoreFileSizeLimit();
 
 signals:
-    // Raised once, just before Close, by either quit routine: whatever holds descriptors on others'
-    // behalf lets them go, so that the save that follows finds them.
+    // Raised just before Close, by either quit routine, and before CancelClose: whatever holds
+    // descriptors on others' behalf lets them go, so that the save that follows finds them.
     void Closing();
+    // An ending with no one to ask came while the program asks something: the question ends unanswered.
+    void NoOneToAsk();
 
 protected:
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
     virtual void Event_ComeForward() {}
+    // Raised by a quit the user asked for, before any window closes; true keeps the program running.
+    virtual bool Event_CancelClose() { return false; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finishQuit();
+    // Raises CancelClose; true when the program stays.
+    bool cancelClose();
     void raiseClose();
     static void saveAtProcessExit();
     // For the whole process: the handlers of SIGTERM, SIGINT and SIGHUP, which only wake the event loop
@@ -129,6 +150,9 @@ private:
     bool opening_ = false;
     bool quitting_ = false;
     bool quitDone_ = false;
+    bool interactive_ = false;
+    bool unattended_ = false;
+    int exitCode_ = 0;
     bool closeRaised_ = false;
     bool loopRunning_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;

@@ -524,8 +524,9 @@ def case_x_server_killed(server, program, work):
 
 
 def case_file_size_limit(server, program, work, start_file):
-    """A file-size limit below the data file's size: the save fails instead of ending the program, the old
-    file stays as it was, no temporary file is left, stderr says why, and the program ends with 0."""
+    """A file-size limit below the data file's size, and SIGTERM, with no one to ask: the save fails
+    instead of ending the program, no window asks, the old file stays as it was, no temporary file is
+    left, stderr says why, and the exit code 1 tells that the run's data were not saved."""
     old = read(start_file)
     entry = b"1\t1\t1990\tName of a friend with a long name for the size\t*\n"
     old += entry * 100
@@ -541,7 +542,14 @@ def case_file_size_limit(server, program, work, start_file):
         session.start(preexec_fn=limited)
         session.open_entries()
         session.add_birthday()
-        failures += end_cleanly(session, "ctrl+q", "quit under the limit")
+        session.run.settle()
+        session.run.terminate()
+        code, seconds = session.run.wait_end("SIGTERM under the limit")
+        failures += bad_stderr(session.run, "SIGTERM under the limit")
+        if code != 1:
+            failures.append(f"exit code {code} after SIGTERM under the limit; stderr:\n{session.run.stderr()}")
+        if seconds > QUIT_SECONDS:
+            failures.append(f"took {seconds:.1f} s to end after SIGTERM under the limit")
         if read(session.path) != old:
             failures.append("the old data file changed")
         left = sorted(set(os.listdir(session.config)) - before - {LOCK_NAME})

@@ -16,8 +16,8 @@ import shutil
 import subprocess
 import sys
 
-from x11session import (DENTIST_DIALOG, ENTRIES_WINDOW, FILE_NAME, Program, Replacements, Skip,
-                        check_well_formed, entry_lines, read, run_case)
+from x11session import (DENTIST_DIALOG, ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Program,
+                        Replacements, Skip, check_well_formed, entry_lines, read, run_case)
 
 BIRTHDAY = ("14", "3", "1990", "Erika Muster")
 BIRTHDAY_LINE = b"14\t3\t1990\tErika Muster\t*"
@@ -266,8 +266,10 @@ def fill(folder):
 
 
 def unwritable_folder(server, program, work, start_file, kind):
-    """The user adds a birthday and quits; the folder refuses the new file. The old file stays byte for
-    byte, no temporary file is left, the program says why and still ends at once with exit code 0."""
+    """The user adds a birthday and quits; the folder refuses the new file, and the program asks what to
+    do. The old file stays byte for byte and no temporary file is left. The read-only folder stays so,
+    and Quit Without Saving ends the program with 1; the full folder gets room, and Try Again saves the
+    birthday and ends with 0."""
     if shutil.which("mount") is None:
         raise Skip("mount is not installed")
     why = private_mounts()
@@ -293,10 +295,29 @@ def unwritable_folder(server, program, work, start_file, kind):
         session.start()
         session.open_entries()
         session.add_birthday()
-        failures += session.end("ctrl+q", session.entries)
+        session.run.keys(session.entries, "ctrl+q")
+        question = session.run.window(SAVE_QUESTION, "the question about the failed save")
         if read(session.path) != old:
+            failures.append(f"{kind}: the old data file changed before the answer")
+        if kind == "full-folder":
+            os.remove(os.path.join(session.config, "filler"))
+            before.discard("filler")
+            session.run.keys(question, "Return")
+            want_code = 0
+        else:
+            session.run.keys(question, QUIT_WITHOUT_SAVING)
+            want_code = 1
+        code, seconds = session.run.wait_end("the answer")
+        if code != want_code:
+            failures.append(f"{kind}: exit code {code}, not {want_code}; stderr:\n{session.run.stderr()}")
+        if seconds > QUIT_SECONDS:
+            failures.append(f"{kind}: the program took {seconds:.1f} s to end after the answer")
+        data = read(session.path)
+        if kind == "full-folder":
+            failures += expect_entries(data, old.split(b"\n")[42:-1] + [BIRTHDAY_LINE], kind)
+        elif data != old:
             failures.append(f"{kind}: the old data file changed")
-        left = sorted(set(os.listdir(session.config)) - before)
+        left = sorted(set(os.listdir(session.config)) - before - {FILE_NAME + ".lock"})
         if left:
             failures.append(f"{kind}: left in the folder: {left}")
         if FILE_NAME not in session.run.stderr():

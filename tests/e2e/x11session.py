@@ -28,6 +28,10 @@ POLL = 0.05
 
 ENTRIES_WINDOW = "^Geburtstage / Datrova$"
 DENTIST_DIALOG = "^Neuer Zahnarzttermin$"
+# The question when the quit's save fails, and the key of its "Beenden ohne Sichern" (Alt and the
+# underlined letter); Return is "Erneut versuchen", Escape "Abbrechen".
+SAVE_QUESTION = f"^{FILE_NAME} wurde nicht gesichert$"
+QUIT_WITHOUT_SAVING = "alt+b"
 
 
 class Failure(Exception):

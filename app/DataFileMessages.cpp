@@ -1,0 +1,99 @@
+#include "app/DataFileMessages.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace DataFileMessages {
+
+namespace {
+
+// One language's texts. %1 is the file's name in titles; in messages the path, then the reason or the
+// counts. Each text is filled in one pass, so that a path holding "%2" stays as it is.
+struct Texts {
+    std::int32_t language;
+    const char16_t* saveTitle;
+    const char16_t* saveMessage;
+    const char16_t* saveExplanation; // %1 path, %2 reason
+    const char16_t* tryAgain;
+    const char16_t* quitWithoutSaving;
+    const char16_t* cancel;
+    const char16_t* unreadableTitle;
+    const char16_t* unreadableMessage; // %1 path, %2 reason
+    const char16_t* unreadableExplanation;
+};
+
+// English first: it serves every language code the table does not hold.
+const Texts kTexts[] = {
+    {0, u"%1 was not saved", u"Your entries and settings could not be saved.",
+     u"The data file \u201c%1\u201d cannot be written: %2.\n\nThe previous file is kept as it was. "
+     u"Quit Without Saving loses the changes made since the start.",
+     u"&Try Again", u"&Quit Without Saving", u"Cancel", u"%1 cannot be read",
+     u"The data file \u201c%1\u201d cannot be read: %2.",
+     u"Datrovix starts with the default settings and no entries. It leaves the file as it is and will "
+     u"not save the changes of this run over it."},
+    {1, u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
+     u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
+     u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.\n\n"
+     u"Le fichier pr\u00e9c\u00e9dent est conserv\u00e9 tel quel. \u00ab\u00a0Quitter sans "
+     u"enregistrer\u00a0\u00bb abandonne les modifications faites depuis le d\u00e9marrage.",
+     u"&R\u00e9essayer", u"&Quitter sans enregistrer", u"Annuler", u"%1 ne peut pas \u00eatre lu",
+     u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre lu\u00a0: %2.",
+     u"Datrovix d\u00e9marre avec les r\u00e9glages par d\u00e9faut et sans entr\u00e9es. Le fichier "
+     u"reste tel quel, et les modifications de cette session ne seront pas enregistr\u00e9es par-dessus."},
+    {2, u"%1 wurde nicht gesichert", u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
+     u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.\n\nDie bisherige Datei bleibt, wie "
+     u"sie war. \u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.",
+     u"&Erneut versuchen", u"&Beenden ohne Sichern", u"Abbrechen", u"%1 kann nicht gelesen werden",
+     u"Die Datendatei \u201e%1\u201c kann nicht gelesen werden: %2.",
+     u"Datrovix startet mit den Standardeinstellungen und ohne Eintr\u00e4ge. Die Datei bleibt, wie sie "
+     u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert."},
+    {6, u"%1 no se ha guardado", u"No se han podido guardar las entradas y los ajustes.",
+     u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.\n\nEl archivo anterior se conserva "
+     u"tal como estaba. \u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.",
+     u"&Reintentar", u"&Salir sin guardar", u"Cancelar", u"%1 no se puede leer",
+     u"El archivo de datos \u00ab%1\u00bb no se puede leer: %2.",
+     u"Datrovix se inicia con los ajustes predeterminados y sin entradas. El archivo se deja como est\u00e1 "
+     u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l."},
+};
+
+const Texts& textsFor(std::int32_t language) {
+    for (const Texts& texts : kTexts) {
+        if (texts.language == language) {
+            return texts;
+        }
+    }
+    return kTexts[0];
+}
+
+QString text(const char16_t* source) {
+    return QString::fromUtf16(source);
+}
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why) {
+    const Texts& t = textsFor(language);
+    platform::MessageDialog dialog;
+    dialog.Title = text(t.saveTitle).arg(fileName(path));
+    dialog.Message = text(t.saveMessage);
+    dialog.Explanation = text(t.saveExplanation).arg(path, why);
+    dialog.ActionButton = text(t.tryAgain);
+    dialog.AlternateActionButton = text(t.quitWithoutSaving);
+    dialog.CancelButton = text(t.cancel);
+    return dialog;
+}
+
+platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why) {
+    const Texts& t = textsFor(language);
+    platform::MessageDialog dialog;
+    dialog.Title = text(t.unreadableTitle).arg(fileName(path));
+    dialog.Message = text(t.unreadableMessage).arg(path, why);
+    dialog.Explanation = text(t.unreadableExplanation);
+    return dialog;
+}
+
+} // namespace DataFileMessages

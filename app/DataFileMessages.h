@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/MessageDialog.h"
+
+#include <QString>
+#include <cstdint>
+
+// The message windows about the data file, in the interface language: a save that failed at the quit
+// and a file that could not be read at start. Paths and reasons go in as they are.
+namespace DataFileMessages {
+
+// Try Again (the action), Quit Without Saving (the alternate action), Cancel.
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why);
+platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why);
+
+} // namespace DataFileMessages

@@ -1,0 +1,413 @@
+#include "app/DataFileMessages.h"
+#include "reminders/WindowMain.h"
+#include "support/AppHarness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+using testsupport::AppHarness;
+
+const QString kFileName = QStringLiteral("DatrovaPrefsDataFile");
+// A file of the program's own making, a little over 1 KiB: a limit of 512 bytes stops its rewrite.
+const QByteArray kOldFile = [] {
+    QByteArray bytes = "20\n20\n200\t100\n160\t120\n500\n190\t12\n2\t0\t// language / cal-autostart\n";
+    for (int i = 0; i < 35; ++i) {
+        bytes += "1\tHoliday\n";
+    }
+    for (int i = 1; i <= 20; ++i) {
+        bytes += QByteArray::number(i) + "\t5\t1980\tSomeone\t*\n";
+    }
+    return bytes;
+}();
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files of this process may grow to 512 bytes and no further while it lives: the data file's
+// rewrite fails as on a full disk, with the system's own reason.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = 512;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() {
+        if (active_) {
+            ::setrlimit(RLIMIT_FSIZE, &previous_);
+            std::signal(SIGXFSZ, previousHandler_);
+            active_ = false;
+        }
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+// What a message window showed.
+struct Shown {
+    QString title;
+    QString text;
+    QWidget* over = nullptr;
+    bool overMainWindow = false;
+    QStringList buttons; // captions without their access-key marks
+};
+
+QString caption(const QAbstractButton* button) {
+    return button->text().remove(u'&');
+}
+
+Shown shown(const QMessageBox& box) {
+    Shown s{box.windowTitle(),
+            box.text() + u'\n' + box.informativeText(),
+            box.parentWidget(),
+            box.parentWidget() != nullptr && box.parentWidget() == WindowMain::existing(),
+            {}};
+    for (const QAbstractButton* button : box.buttons()) {
+        s.buttons << caption(button);
+    }
+    return s;
+}
+
+// Answers the modal message windows the program puts up, one answer each, in turn, as the user
+// would: a click on a button or a key. A window that finds no answer left is a failure, and is
+// cancelled so that the test goes on.
+class User : public QObject {
+public:
+    using Answer = std::function<void(QMessageBox&)>;
+
+    explicit User(std::deque<Answer> answers) : answers_(std::move(answers)) {
+        connect(&look_, &QTimer::timeout, this, [this] { lookForQuestion(); });
+        look_.start(5);
+    }
+
+    static Answer clicks(const QString& button) {
+        return [button](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons()) {
+                if (caption(b) == button) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        };
+    }
+    static Answer presses(Qt::Key key) {
+        return [key](QMessageBox& box) { QTest::keyClick(&box, key); };
+    }
+
+    const std::vector<Shown>& asked() const { return asked_; }
+
+private:
+    void lookForQuestion() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box == last_) {
+            return;
+        }
+        last_ = box;
+        asked_.push_back(shown(*box));
+        if (answers_.empty()) {
+            ADD_FAILURE() << "an unexpected question: " << box->windowTitle().toStdString();
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        const Answer answer = std::move(answers_.front());
+        answers_.pop_front();
+        answer(*box);
+    }
+
+    std::deque<Answer> answers_;
+    std::vector<Shown> asked_;
+    QPointer<QMessageBox> last_;
+    QTimer look_;
+};
+
+// The program started on the old file, a birthday's preview days changed, so that the quit must write.
+std::unique_ptr<AppHarness> startChanged() {
+    auto harness = std::make_unique<AppHarness>();
+    QFile file(harness->config().filePath(kFileName));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kOldFile);
+    file.close();
+    App& a = harness->open();
+    QCoreApplication::processEvents();
+    a.gVorwarnzeit = 33;
+    return harness;
+}
+
+// The user comes back to the main window (a click on it) and presses Ctrl+Q there.
+void pressCtrlQ() {
+    WindowMain::existing()->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(WindowMain::existing(), Qt::Key_Q, Qt::ControlModifier);
+    AppHarness::flushDeletes();
+}
+
+} // namespace
+
+// Ctrl+Q whose save fails asks, over the main window, naming the file and the system's reason; each
+// answer does what it says, and the exit code tells whether the run's data were lost.
+TEST(FailedSave, QuitTheUserAskedForAsksWhatToDo) {
+    const QString tryAgain = QStringLiteral("Try Again");
+    const QString withoutSaving = QStringLiteral("Quit Without Saving");
+    const QString cancel = QStringLiteral("Cancel");
+    const struct {
+        const char* what;
+        std::deque<User::Answer> answers;
+        bool liftBeforeLastAnswer;
+        bool quits;
+        int exitCode;
+        bool saved;
+    } cases[] = {
+        {"Try Again once the cause is gone", {User::clicks(tryAgain)}, true, true, 0, true},
+        {"Return is Try Again", {User::presses(Qt::Key_Return)}, true, true, 0, true},
+        {"Try Again while it still fails asks again",
+         {User::clicks(tryAgain), User::clicks(withoutSaving)},
+         false,
+         true,
+         1,
+         false},
+        {"Quit Without Saving", {User::clicks(withoutSaving)}, false, true, 1, false},
+        {"Cancel", {User::clicks(cancel)}, false, false, 0, false},
+        {"Escape is Cancel", {User::presses(Qt::Key_Escape)}, false, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startChanged();
+        App& a = harness->app();
+        a.gLanguage = 0;
+        const QString path = harness->config().filePath(kFileName);
+        FileSizeLimit limit;
+        ASSERT_TRUE(limit.active());
+        std::deque<User::Answer> answers = c.answers;
+        if (c.liftBeforeLastAnswer) {
+            User::Answer last = std::move(answers.back());
+            answers.back() = [&limit, last](QMessageBox& box) {
+                limit.lift();
+                last(box);
+            };
+        }
+        User user(std::move(answers));
+        pressCtrlQ();
+        limit.lift();
+
+        ASSERT_EQ(user.asked().size(), c.answers.size());
+        for (const Shown& s : user.asked()) {
+            EXPECT_TRUE(s.title.contains(kFileName)) << s.title.toStdString();
+            EXPECT_TRUE(s.text.contains(path)) << s.text.toStdString();
+            EXPECT_TRUE(s.text.contains(QStringLiteral("File too large"))) << s.text.toStdString();
+            EXPECT_TRUE(s.overMainWindow);
+            EXPECT_EQ(s.buttons.size(), 3);
+            EXPECT_TRUE(s.buttons.contains(tryAgain) && s.buttons.contains(withoutSaving) &&
+                        s.buttons.contains(cancel))
+                << s.buttons.join(u',').toStdString();
+        }
+        EXPECT_EQ(a.HasQuit(), c.quits);
+        EXPECT_EQ(a.IsQuitting(), c.quits);
+        EXPECT_EQ(a.ExitCode(), c.exitCode);
+        const QByteArray file = readFile(path);
+        EXPECT_EQ(file.startsWith("33\n"), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(file, kOldFile);
+        }
+        EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden).filter(u"Datrova"),
+                  QStringList{kFileName});
+        if (!c.quits) {
+            // Still running, the main window on the screen and the change in memory for a later quit.
+            ASSERT_NE(WindowMain::existing(), nullptr);
+            EXPECT_TRUE(WindowMain::existing()->isVisible());
+            EXPECT_EQ(a.gVorwarnzeit, 33);
+            pressCtrlQ();
+            EXPECT_TRUE(a.HasQuit());
+            EXPECT_EQ(a.ExitCode(), 0);
+            EXPECT_TRUE(readFile(path).startsWith("33\n"));
+        }
+    }
+}
+
+// The window comes back after Try Again with the reason of the new failure.
+TEST(FailedSave, TryAgainThatFailsForAnotherReasonSaysTheNewOne) {
+    auto harness = startChanged();
+    App& a = harness->app();
+    const QString folder = harness->config().path();
+    const QString moved = folder + QStringLiteral(".moved");
+    FileSizeLimit limit;
+    ASSERT_TRUE(limit.active());
+    // First the size limit; then the folder is gone and a file lies in its place; then all is well.
+    User user({[&](QMessageBox& box) {
+                   limit.lift();
+                   ASSERT_TRUE(QDir().rename(folder, moved));
+                   QFile blocker(folder);
+                   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+                   User::clicks(QStringLiteral("Erneut versuchen"))(box);
+               },
+               [&](QMessageBox& box) {
+                   ASSERT_TRUE(QFile::remove(folder));
+                   ASSERT_TRUE(QDir().rename(moved, folder));
+                   User::presses(Qt::Key_Return)(box);
+               }});
+    pressCtrlQ();
+    ASSERT_EQ(user.asked().size(), 2u);
+    EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("File too large")));
+    EXPECT_FALSE(user.asked()[1].text.contains(QStringLiteral("File too large")));
+    EXPECT_NE(user.asked()[0].text, user.asked()[1].text);
+    // German, the language of the run, in the window too.
+    EXPECT_TRUE(user.asked()[0].buttons.contains(QStringLiteral("Beenden ohne Sichern")));
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_TRUE(readFile(harness->config().filePath(kFileName)).startsWith("33\n"));
+}
+
+// A signal, or a quit with no one to ask, shows nothing: stderr says why and the exit code is 1. A
+// signal that comes while the window asks ends the question and the program the same way.
+TEST(FailedSave, EndingWithNoOneToAskSaysSoOnStderrAndEndsWithOne) {
+    for (const bool whileAsking : {false, true}) {
+        SCOPED_TRACE(whileAsking ? "SIGTERM while the window asks" : "SIGTERM");
+        auto harness = startChanged();
+        App& a = harness->app();
+        a.InstallSignalHandlers();
+        const QString path = harness->config().filePath(kFileName);
+        testing::internal::CaptureStderr(); // its file is made before the limit
+        FileSizeLimit limit;
+        ASSERT_TRUE(limit.active());
+        std::deque<User::Answer> answers;
+        if (whileAsking) {
+            answers.push_back([](QMessageBox&) { ::raise(SIGTERM); });
+        }
+        User user(std::move(answers));
+        if (whileAsking) {
+            pressCtrlQ();
+        } else {
+            ::raise(SIGTERM);
+            QTest::qWait(0);
+            for (int turns = 0; turns < 100 && !a.HasQuit(); ++turns) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            AppHarness::flushDeletes();
+        }
+        limit.lift();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(user.asked().size(), whileAsking ? 1u : 0u);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(a.HasQuit());
+        EXPECT_EQ(a.ExitCode(), 1);
+        EXPECT_NE(err.find("previous file is kept"), std::string::npos) << err;
+        EXPECT_EQ(readFile(path), kOldFile);
+    }
+}
+
+QMessageBox* shownMessageWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// A file the program cannot read is named in a window over the main window, which opens and works as
+// usual; the quit asks nothing more, leaves the file and ends with 0.
+TEST(FailedSave, UnreadableFileAtStartIsNamedOnceAndLeftAlone) {
+    AppHarness harness;
+    const QString path = harness.config().filePath(kFileName);
+    ASSERT_TRUE(QDir().mkdir(path)); // a folder where the file should be
+    testing::internal::CaptureStderr();
+    App& a = harness.open();
+    EXPECT_EQ(shownMessageWindow(), nullptr) << "nothing waits before the main window is up";
+    QCoreApplication::processEvents();
+    ASSERT_NE(WindowMain::existing(), nullptr);
+    EXPECT_TRUE(WindowMain::existing()->isVisible());
+    QMessageBox* notice = shownMessageWindow();
+    ASSERT_NE(notice, nullptr);
+    const Shown s = shown(*notice);
+    EXPECT_EQ(s.over, WindowMain::existing());
+    EXPECT_TRUE(s.title.contains(kFileName)) << s.title.toStdString();
+    EXPECT_TRUE(s.text.contains(path)) << s.text.toStdString();
+    EXPECT_TRUE(s.text.contains(QStringLiteral("Standardeinstellungen"))) << s.text.toStdString();
+    EXPECT_EQ(notice->windowModality(), Qt::NonModal);
+
+    // The main window works meanwhile: the entries window opens from its menu key.
+    WindowMain::existing()->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(a.FrontWindow(), nullptr);
+    EXPECT_NE(a.FrontWindow(), WindowMain::existing());
+
+    QTest::mouseClick(notice->buttons().value(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMessageWindow(), nullptr);
+
+    a.gVorwarnzeit = 5;
+    User user({});
+    pressCtrlQ();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(user.asked().empty());
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A normal start shows no message window.
+TEST(FailedSave, ReadableFileShowsNoWindow) {
+    auto harness = startChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownMessageWindow(), nullptr);
+    pressCtrlQ();
+    EXPECT_EQ(harness->app().ExitCode(), 0);
+}
+
+// The texts in every language: the path and the reason go in unchanged, placeholders and all, and each
+// language has texts of its own; codes without a table of their own speak English.
+TEST(FailedSave, MessagesInEveryLanguage) {
+    const QString path = QStringLiteral("/home/u %1 %2/.config/DatrovaPrefsDataFile");
+    const QString why = QStringLiteral("No space left on device %1");
+    QSet<QString> titles;
+    for (const std::int32_t language : {0, 1, 2, 6}) {
+        SCOPED_TRACE(language);
+        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why);
+        const platform::MessageDialog unreadable = DataFileMessages::Unreadable(language, path, why);
+        for (const platform::MessageDialog* d : {&save, &unreadable}) {
+            EXPECT_TRUE(d->Title.contains(QStringLiteral("DatrovaPrefsDataFile")));
+            EXPECT_FALSE(d->Title.contains(u'%'));
+            const QString all = d->Message + d->Explanation;
+            EXPECT_TRUE(all.contains(path)) << all.toStdString();
+            EXPECT_TRUE(all.contains(why)) << all.toStdString();
+            EXPECT_EQ(all.count(u'%'), path.count(u'%') + why.count(u'%'));
+            titles.insert(d->Title);
+        }
+        EXPECT_FALSE(save.ActionButton.isEmpty() || save.AlternateActionButton.isEmpty() ||
+                     save.CancelButton.isEmpty());
+    }
+    EXPECT_EQ(titles.size(), 8);
+    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why);
+    EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
+    EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));
+    EXPECT_EQ(english.CancelButton, QStringLiteral("Cancel"));
+    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why).Title, english.Title);
+}

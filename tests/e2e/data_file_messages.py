@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""What the real program tells its user about the data file, on a virtual X server, in German (the
+language of a new account and of the worked example):
+
+  fsize-try-again         a file-size limit on the running program makes the quit's save fail: Ctrl+Q
+                          shows the question; the limit is lifted and Try Again (Return) saves and ends
+                          with 0
+  fsize-without-saving    the same question answered with Quit Without Saving (its access key): exit 1,
+                          the old file as it was
+  fsize-cancel            the same question answered with Cancel (Escape): the program runs on; SIGTERM,
+                          the limit still there, ends it with 1 and shows nothing
+  unreadable-at-start     a folder where the data file should be: a window names it beside the main
+                          window; Ctrl+Q asks nothing more, ends with 0 and leaves the folder
+
+The question must appear within QUESTION_SECONDS of the key, and until it is answered the old file stays as
+it was.
+
+Usage: data_file_messages.py <datrovix executable> <case> <data file to start from>
+"""
+
+import os
+import resource
+import sys
+import time
+
+from program_life import bad_stderr, still_running
+from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, session_case
+from x11session import ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, read, run_case
+
+LOCK_NAME = FILE_NAME + ".lock"
+UNREADABLE = f"^{FILE_NAME} kann nicht gelesen werden$"
+# The user sees at once that the quit did not go as planned.
+QUESTION_SECONDS = 2
+
+
+def limited_start_file(start_file):
+    """The worked example grown by 100 entries, and a file-size limit of half its size."""
+    old = read(start_file) + b"1\t1\t1990\tName of a friend with a long name for the size\t*\n" * 100
+    return old, len(old) // 2
+
+
+def lift_limit(run):
+    """Raises the running program's limit back to the hard one, which the start left as it was."""
+    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+    resource.prlimit(run.pid, resource.RLIMIT_FSIZE, (hard, hard))
+
+
+def ask_at_quit(session, old, failures):
+    """A birthday added in the entries window, Ctrl+Q there: returns the question's window once it shows,
+    checking how soon it came and that the old file is still as it was."""
+    session.open_entries()
+    session.add_birthday()
+    session.run.settle()
+    sent = time.monotonic()
+    session.run.keys(session.entries, "ctrl+q")
+    question = session.run.window(SAVE_QUESTION, "the question about the failed save")
+    seconds = time.monotonic() - sent
+    if seconds > QUESTION_SECONDS:
+        failures.append(f"the question came {seconds:.1f} s after Ctrl+Q")
+    if read(session.path) != old:
+        failures.append("the old data file changed before the question was answered")
+    return question
+
+
+def under_file_size_limit(server, program, work, start_file, name, answer):
+    """The program started under a file-size limit below its data file's size, asked at the quit; the
+    answer is given by `answer(session, question, failures)`, which returns what the case expects of the
+    end: (exit code, whether the file then holds the birthday)."""
+    old, limit = limited_start_file(start_file)
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    with session_case(server, program, work, name) as (session, watch, failures):
+        with open(session.path, "wb") as f:
+            f.write(old)
+        before = set(os.listdir(session.config))
+        made = watch.total()  # the file the test put there
+        session.start(preexec_fn=limited)
+        question = ask_at_quit(session, old, failures)
+        want_code, want_saved = answer(session, question, failures)
+        code, seconds = session.run.wait_end("the answer")
+        failures += bad_stderr(session.run, name)
+        if code != want_code:
+            failures.append(f"exit code {code}, not {want_code}; stderr:\n{session.run.stderr()}")
+        if seconds > QUIT_SECONDS:
+            failures.append(f"the program took {seconds:.1f} s to end after the answer")
+        data = read(session.path)
+        if want_saved:
+            if watch.total() - made != 1:
+                failures.append(f"the data file was written {watch.total() - made} times, not once")
+            want = [line for line in old.split(b"\n")[42:-1]] + [BIRTHDAY_LINE]
+            failures += expect_entries(data, want, "after the save")
+        elif data != old:
+            failures.append("the old data file changed")
+        left = sorted(set(os.listdir(session.config)) - before - {LOCK_NAME})
+        if left:
+            failures.append(f"left in the folder: {left}")
+        return failures
+
+
+def case_fsize_try_again(server, program, work, start_file):
+    def answer(session, question, failures):
+        lift_limit(session.run)
+        session.run.keys(question, "Return")
+        return 0, True
+
+    return under_file_size_limit(server, program, work, start_file, "try-again", answer)
+
+
+def case_fsize_without_saving(server, program, work, start_file):
+    def answer(session, question, failures):
+        session.run.keys(question, QUIT_WITHOUT_SAVING)
+        return 1, False
+
+    return under_file_size_limit(server, program, work, start_file, "without-saving", answer)
+
+
+def case_fsize_cancel(server, program, work, start_file):
+    def answer(session, question, failures):
+        session.run.keys(question, "Escape")
+        session.run.gone(question, "the question")
+        if not still_running(session.run, 1):
+            failures.append("the program ended after Cancel")
+        if not session.run.visible_windows(ENTRIES_WINDOW):
+            failures.append("the entries window is gone after Cancel")
+        session.run.terminate()
+        return 1, False
+
+    failures = under_file_size_limit(server, program, work, start_file, "cancel", answer)
+    return failures
+
+
+def case_unreadable_at_start(server, program, work, start_file):
+    with session_case(server, program, work, "unreadable") as (session, watch, failures):
+        os.mkdir(session.path)
+        inside = os.path.join(session.path, "inside")
+        with open(inside, "wb") as f:
+            f.write(b"keep")
+        made = watch.total()  # the folder the test made
+        run = session.launch()
+        notice = run.window(UNREADABLE, "the window naming the unreadable file")
+        others = [w for w in run.visible_windows() if w != notice]
+        if len(others) != 1:
+            failures.append(f"{len(others)} windows beside the message, not the main window alone")
+            return failures
+        # The main window works: its key ends the program, which asks nothing more (a question would keep
+        # it running).
+        run.keys(others[0], "ctrl+q")
+        code, _ = run.wait_end("Ctrl+Q")
+        failures += bad_stderr(run, "unreadable")
+        if code != 0:
+            failures.append(f"exit code {code} after Ctrl+Q; stderr:\n{run.stderr()}")
+        if not os.path.isdir(session.path) or read(inside) != b"keep":
+            failures.append("the folder in the data file's place changed")
+        if watch.total() != made:
+            failures.append(f"the data file was written {watch.total() - made} times")
+        return failures
+
+
+CASES = {
+    "fsize-try-again": case_fsize_try_again,
+    "fsize-without-saving": case_fsize_without_saving,
+    "fsize-cancel": case_fsize_cancel,
+    "unreadable-at-start": case_unreadable_at_start,
+}
+
+if __name__ == "__main__":
+    sys.exit(run_case(__doc__, CASES, tuple(CASES)))
