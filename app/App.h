@@ -104,6 +104,7 @@ public:
     void ReadPreferencesBytes(const QByteArray& bytes);
     // The reader's part once the file is open; `name` names it in messages.
     void ReadPreferencesFrom(QIODevice& device, const QString& name);
+    // Everything the writer puts in the file, the entry lines beyond those the program holds included.
     QByteArray PreferencesBytes() const;
     QString DataWort(const QString& text, std::int32_t field, const QString& separator) const;
 
@@ -151,11 +152,18 @@ private:
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
 
+    // The bytes the file holds up to its last entry line (or whole, when nothing lies beyond).
+    QByteArray preferencesHead() const;
+
     // What the start-up found to tell the user about the data file.
-    enum class StartNotice { None, Unreadable };
+    enum class StartNotice { None, Unreadable, TooManyEntries };
     StartNotice startNotice_ = StartNotice::None;
     QString unreadableWhy_;
     QPointer<QMessageBox> startNoticeWindow_;
+    // The entry lines the file holds beyond those the program takes, as they were read: no part of the
+    // run, written back after the entries so that none is lost. And the file's count of entry lines.
+    QByteArray entriesBeyond_;
+    qint64 entriesInFile_ = 0;
     // The user chose to quit without saving: the file stays as it was.
     bool saveDeclined_ = false;
 

@@ -71,6 +71,8 @@ QString App::DataWort(const QString& text, std::int32_t n, const QString& separa
 void App::ReadPreferencesFile() {
     prefsFileUnreadable_ = false;
     startNotice_ = StartNotice::None;
+    entriesBeyond_.clear();
+    entriesInFile_ = 0;
     const QString folder = gmGetPreferencesFolder();
     if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
         return;
@@ -152,6 +154,11 @@ void App::applyPreferences(DataFileContent& c) {
             ++gNumberOfEntries;
         }
     }
+    entriesBeyond_ = std::move(c.EntriesBeyond);
+    entriesInFile_ = gNumberOfEntries + c.EntriesBeyondCount;
+    if (!entriesBeyond_.isEmpty()) {
+        startNotice_ = StartNotice::TooManyEntries;
+    }
 }
 
 void App::WritePreferencesFile() {
@@ -185,15 +192,16 @@ bool App::savePreferences(QString& path, QString& why) {
         return false;
     }
 
-    const QByteArray bytes = PreferencesBytes();
+    // The lines beyond the entries go out as they were read, not copied once more.
+    const QByteArray head = preferencesHead();
     // Most quits change nothing: a file that holds these bytes already is left alone, which spares the
     // disk a write and the quit its wait for the disk.
-    if (DataFileWriter::Holds(path, bytes)) {
+    if (DataFileWriter::Holds(path, {head, entriesBeyond_})) {
         return true;
     }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
-    if (!writer->Open() || !writer->Write(bytes) || !writer->Commit()) {
+    if (!writer->Open() || !writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
         why = writer->ErrorString();
         report(QStringLiteral("cannot write %1 (%2); the previous file is kept").arg(path, why));
         return false;
@@ -235,6 +243,9 @@ void App::showStartNotice() {
     case StartNotice::Unreadable:
         notice = DataFileMessages::Unreadable(gLanguage, path, unreadableWhy_);
         break;
+    case StartNotice::TooManyEntries:
+        notice = DataFileMessages::TooManyEntries(gLanguage, path, entriesInFile_, gNumberOfEntries);
+        break;
     case StartNotice::None:
         return;
     }
@@ -242,6 +253,10 @@ void App::showStartNotice() {
 }
 
 QByteArray App::PreferencesBytes() const {
+    return preferencesHead() + entriesBeyond_;
+}
+
+QByteArray App::preferencesHead() const {
     QByteArray bytes;
     bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
     const auto line = [&bytes](std::int32_t a) {

@@ -4,6 +4,7 @@
 #include "platform/NumberScanner.h"
 #include "platform/Text.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <functional>
 
@@ -133,6 +134,18 @@ void readEntries(LineReader& in, DataFileContent& c, int count) {
     }
 }
 
+qint64 countLines(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LineReader lines(buffer);
+    qint64 count = 0;
+    while (lines.NextLine()) {
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 bool DataFileContent::Read(QIODevice& device, int holidays, int entries) {
@@ -140,6 +153,10 @@ bool DataFileContent::Read(QIODevice& device, int holidays, int entries) {
     if (readSettings(in, *this)) {
         readHolidays(in, *this, std::max(holidays, 0));
         readEntries(in, *this, std::max(entries, 0));
+        if (in.NextLine()) {
+            EntriesBeyond = in.ReadToEnd();
+            EntriesBeyondCount = countLines(EntriesBeyond);
+        }
     }
     return !in.Failed();
 }

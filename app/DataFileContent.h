@@ -10,8 +10,8 @@
 
 // What a data file says, read in full before any of it is applied, so that a file that cannot be read
 // to its end changes nothing. Of the setting and holiday lines only what is used is kept: numbers are
-// read as the bytes go by, and only the entries' names are kept whole, whatever their length. Reading
-// stops after the last line the format uses.
+// read as the bytes go by, and only the entries' names are kept whole, whatever their length. The entry
+// lines beyond those the program holds are kept as they stand, to go back into the file unchanged.
 struct DataFileContent {
     std::optional<std::int32_t> Vorwarnzeit;
     std::optional<std::int32_t> Nachwarnzeit;
@@ -31,6 +31,9 @@ struct DataFileContent {
     };
     std::vector<Holiday> Holidays; // one for each holiday line present, in order
     std::vector<DatasetGeburtstag> Entries;
+    // The entry lines after the last one read into Entries, byte for byte, and how many there are.
+    QByteArray EntriesBeyond;
+    qint64 EntriesBeyondCount = 0;
 
     // Reads `holidays` holiday lines and at most `entries` entry lines. False when the device failed;
     // throws std::bad_alloc when memory runs out.

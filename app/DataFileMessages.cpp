@@ -20,6 +20,9 @@ struct Texts {
     const char16_t* unreadableTitle;
     const char16_t* unreadableMessage; // %1 path, %2 reason
     const char16_t* unreadableExplanation;
+    const char16_t* tooManyTitle;       // %1 name, %2 entries
+    const char16_t* tooManyMessage;     // %1 path, %2 entries
+    const char16_t* tooManyExplanation; // %1 shown, %2 the rest
 };
 
 // English first: it serves every language code the table does not hold.
@@ -30,7 +33,9 @@ const Texts kTexts[] = {
      u"&Try Again", u"&Quit Without Saving", u"Cancel", u"%1 cannot be read",
      u"The data file \u201c%1\u201d cannot be read: %2.",
      u"Datrovix starts with the default settings and no entries. It leaves the file as it is and will "
-     u"not save the changes of this run over it."},
+     u"not save the changes of this run over it.",
+     u"%1 holds %2 entries", u"The data file \u201c%1\u201d holds %2 entries.",
+     u"Datrovix shows the first %1. The other %2 stay in the file unchanged."},
     {1, u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.\n\n"
@@ -39,21 +44,28 @@ const Texts kTexts[] = {
      u"&R\u00e9essayer", u"&Quitter sans enregistrer", u"Annuler", u"%1 ne peut pas \u00eatre lu",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre lu\u00a0: %2.",
      u"Datrovix d\u00e9marre avec les r\u00e9glages par d\u00e9faut et sans entr\u00e9es. Le fichier "
-     u"reste tel quel, et les modifications de cette session ne seront pas enregistr\u00e9es par-dessus."},
+     u"reste tel quel, et les modifications de cette session ne seront pas enregistr\u00e9es par-dessus.",
+     u"%1 contient %2 entr\u00e9es",
+     u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb contient %2 entr\u00e9es.",
+     u"Datrovix affiche les %1 premi\u00e8res. Les %2 autres restent inchang\u00e9es dans le fichier."},
     {2, u"%1 wurde nicht gesichert", u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
      u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.\n\nDie bisherige Datei bleibt, wie "
      u"sie war. \u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.",
      u"&Erneut versuchen", u"&Beenden ohne Sichern", u"Abbrechen", u"%1 kann nicht gelesen werden",
      u"Die Datendatei \u201e%1\u201c kann nicht gelesen werden: %2.",
      u"Datrovix startet mit den Standardeinstellungen und ohne Eintr\u00e4ge. Die Datei bleibt, wie sie "
-     u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert."},
+     u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert.",
+     u"%1 enth\u00e4lt %2 Eintr\u00e4ge", u"Die Datendatei \u201e%1\u201c enth\u00e4lt %2 Eintr\u00e4ge.",
+     u"Datrovix zeigt die ersten %1. Die \u00fcbrigen %2 bleiben unver\u00e4ndert in der Datei."},
     {6, u"%1 no se ha guardado", u"No se han podido guardar las entradas y los ajustes.",
      u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.\n\nEl archivo anterior se conserva "
      u"tal como estaba. \u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.",
      u"&Reintentar", u"&Salir sin guardar", u"Cancelar", u"%1 no se puede leer",
      u"El archivo de datos \u00ab%1\u00bb no se puede leer: %2.",
      u"Datrovix se inicia con los ajustes predeterminados y sin entradas. El archivo se deja como est\u00e1 "
-     u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l."},
+     u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l.",
+     u"%1 contiene %2 entradas", u"El archivo de datos \u00ab%1\u00bb contiene %2 entradas.",
+     u"Datrovix muestra las %1 primeras. Las otras %2 se quedan sin cambios en el archivo."},
 };
 
 const Texts& textsFor(std::int32_t language) {
@@ -93,6 +105,18 @@ platform::MessageDialog Unreadable(std::int32_t language, const QString& path, c
     dialog.Title = text(t.unreadableTitle).arg(fileName(path));
     dialog.Message = text(t.unreadableMessage).arg(path, why);
     dialog.Explanation = text(t.unreadableExplanation);
+    return dialog;
+}
+
+platform::MessageDialog TooManyEntries(std::int32_t language, const QString& path, qint64 entries,
+                                       int shown) {
+    const Texts& t = textsFor(language);
+    const QString all = QString::number(entries);
+    platform::MessageDialog dialog;
+    dialog.Title = text(t.tooManyTitle).arg(fileName(path), all);
+    dialog.Message = text(t.tooManyMessage).arg(path, all);
+    dialog.Explanation =
+        text(t.tooManyExplanation).arg(QString::number(shown), QString::number(entries - shown));
     return dialog;
 }
 

@@ -107,23 +107,31 @@ qint64 DataFileWriter::WriteBytes(QSaveFile& file, const QByteArray& bytes) {
     return file.write(bytes);
 }
 
-bool DataFileWriter::Holds(const QString& path, const QByteArray& bytes) {
+bool DataFileWriter::Holds(const QString& path, std::initializer_list<QByteArrayView> pieces) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces) {
+        size += piece.size();
+    }
     struct stat info {};
     // A file of another size differs, however large it is; only one of this size is read.
-    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == bytes.size();
-    qsizetype at = 0;
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size;
     char buffer[16384];
-    while (same && at < bytes.size()) {
-        const ssize_t got = ::read(fd, buffer, std::min<std::size_t>(sizeof buffer, bytes.size() - at));
-        if (got < 0 && errno == EINTR) {
-            continue;
+    for (const QByteArrayView piece : pieces) {
+        qsizetype at = 0;
+        while (same && at < piece.size()) {
+            const ssize_t got =
+                ::read(fd, buffer,
+                       std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(piece.size() - at)));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            same = got > 0 && std::memcmp(buffer, piece.data() + at, static_cast<std::size_t>(got)) == 0;
+            at += got > 0 ? got : 0;
         }
-        same = got > 0 && std::memcmp(buffer, bytes.constData() + at, static_cast<std::size_t>(got)) == 0;
-        at += got > 0 ? got : 0;
     }
     // The file did not grow while it was read.
     same = same && ::read(fd, buffer, 1) == 0;

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 // Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is renamed
@@ -23,8 +24,10 @@ public:
     bool Commit();
     QString ErrorString() const;
 
-    // Whether the file at the path holds exactly these bytes (false when it cannot be read).
-    static bool Holds(const QString& path, const QByteArray& bytes);
+    // Whether the file at the path holds exactly these bytes, the pieces one after another (false when
+    // it cannot be read).
+    static bool Holds(const QString& path, std::initializer_list<QByteArrayView> pieces);
+    static bool Holds(const QString& path, const QByteArray& bytes) { return Holds(path, {bytes}); }
 
     using Factory = std::function<std::unique_ptr<DataFileWriter>(const QString& path)>;
     // The writer the data file uses; tests put in one that fails part way. An empty factory restores

@@ -67,6 +67,19 @@ bool LineReader::NextLine() {
     return true;
 }
 
+QByteArray LineReader::ReadToEnd() {
+    inLine_ = false;
+    QByteArray rest;
+    // A file says how much is left: room for it at once, not twice that while it grows.
+    const qint64 known = device_.isSequential() ? 0 : device_.bytesAvailable();
+    rest.reserve(static_cast<qsizetype>(std::max<qint64>(known, 0)) + (size_ - pos_));
+    while (fill()) {
+        rest.append(buffer_.constData() + pos_, size_ - pos_);
+        pos_ = size_;
+    }
+    return rest;
+}
+
 bool LineReader::ReadField(const Take& take) {
     return read(take, true);
 }

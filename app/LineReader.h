@@ -24,6 +24,10 @@ public:
     // The same for the rest of the line, TABs included.
     void ReadRestOfLine(const Take& take);
 
+    // Every byte from the start of the current line to the end of the file, as it stands; call it right
+    // after NextLine.
+    QByteArray ReadToEnd();
+
     // Whether reading the device failed (rather than reaching its end).
     bool Failed() const { return failed_; }
 

@@ -330,15 +330,16 @@ TEST(DataFile, ReaderEdgeCases) {
 
 // What an entry line becomes after one start and quit.
 TEST(DataFile, EntryLinesAsWrittenBack) {
-    QByteArray entries401;
-    QByteArray first400;
-    for (int i = 1; i <= 401; ++i) {
-        const QByteArray line = QByteArray::number(i) + "\t1\t2000\tN\tm\n";
-        entries401 += line;
-        if (i <= 400) {
-            first400 += line;
-        }
+    QByteArray entries400;
+    for (int i = 1; i <= 400; ++i) {
+        entries400 += QByteArray::number(i) + "\t1\t2000\tN\tm\n";
     }
+    QByteArray beyond50;
+    for (int i = 401; i <= 450; ++i) {
+        beyond50 += QByteArray::number(i) + "\t2\t2001\tM\t*\n";
+    }
+    // Lines beyond the 400th go back as they came, whatever they hold and however they end.
+    const QByteArray beyondAsTheyCame = "401\t1\t2000\tCR LF\tz\r\n\nnot an entry\tx\r402\tno line end";
     const struct {
         const char* what;
         QByteArray in;
@@ -357,7 +358,13 @@ TEST(DataFile, EntryLinesAsWrittenBack) {
         {"numbers in other forms", "+7\t 8\t1.9e3\ta\tz\n-\t-0\t007\tc\t*\n&H1F\t12abc\t3.99\td\t*\n",
          "7\t8\t1900\ta\tz\n0\t0\t7\tc\t*\n31\t12\t3\td\t*\n"},
         {"a TAB in the name cuts it on reading", "1\t2\t3\tfirst\tsecond\tz\n", "1\t2\t3\tfirst\t\n"},
-        {"401 lines keep 400", entries401, first400},
+        {"401 lines come back whole", entries400 + "401\t1\t2000\tN\tm\n",
+         entries400 + "401\t1\t2000\tN\tm\n"},
+        {"450 lines come back whole", entries400 + beyond50, entries400 + beyond50},
+        {"lines beyond the 400th byte for byte", entries400 + beyondAsTheyCame,
+         entries400 + beyondAsTheyCame},
+        {"the 400th line's CR LF is its own", entries400.chopped(1) + "\r\n" + beyond50,
+         entries400 + beyond50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -748,40 +755,46 @@ private:
 
 } // namespace
 
-// The reader stops after the last line the format uses, however long the file is.
-TEST(DataFile, ReaderStopsAfterTheLastEntryLine) {
+// What lies beyond the 400th entry line, however much, is read to the end of the file and written
+// back as it came, its last line cut short as it is.
+TEST(DataFile, ReaderKeepsEverythingBeyondTheLastEntryItHolds) {
     auto harness = startWithoutFile();
-    EndlessFile file(qint64(1) << 30);
+    const qint64 size = (qint64(4) << 20) + 7;
+    EndlessFile file(size);
     harness->app().ReadPreferencesFrom(file, QStringLiteral("endless"));
     ASSERT_EQ(harness->app().gNumberOfEntries, 400);
     EXPECT_EQ(harness->app().gDaten[399]->Name, QByteArray("name"));
-    // 442 short lines and at most one buffer beyond them.
-    EXPECT_LT(file.delivered(), 1 << 20);
+    EXPECT_EQ(file.delivered(), size);
+    EndlessFile again(size);
+    EXPECT_TRUE(harness->app().PreferencesBytes() == again.readAll());
 }
 
 // Memory running out while the file is read is taken as a file that cannot be read: nothing of it is
 // applied, and the file is not replaced at quit.
 TEST(DataFile, RunningOutOfMemoryWhileReadingKeepsDefaultsAndTheFile) {
-    auto harness = startWithoutFile();
-    const QString path = harness->config().filePath(kFileName);
-    const QByteArray original = fixture("WorkedExample.prefs");
-    writeFile(path, original);
-    // The settings and holiday lines are through when it happens.
-    EndlessFile file(qint64(1) << 30, exampleHead().size() + 1000);
-    testing::internal::CaptureStderr();
-    harness->app().ReadPreferencesFrom(file, path);
-    const App& a = harness->app();
-    EXPECT_EQ(a.gVorwarnzeit, 20);
-    EXPECT_EQ(a.gMainWindowX, 200);
-    EXPECT_FALSE(a.gCalAutostart);
-    EXPECT_EQ(enabledHolidays(a), 35);
-    EXPECT_EQ(a.gNumberOfEntries, 0);
-    harness->app().gVorwarnzeit = 5;
-    harness->quit();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
-    EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
-    EXPECT_EQ(readFile(path), original);
+    // The settings and holiday lines are through when it happens, among the entries or beyond them.
+    for (const qint64 at : {qint64(1000), qint64(1) << 20}) {
+        SCOPED_TRACE(at);
+        auto harness = startWithoutFile();
+        const QString path = harness->config().filePath(kFileName);
+        const QByteArray original = fixture("WorkedExample.prefs");
+        writeFile(path, original);
+        EndlessFile file(qint64(1) << 30, exampleHead().size() + at);
+        testing::internal::CaptureStderr();
+        harness->app().ReadPreferencesFrom(file, path);
+        const App& a = harness->app();
+        EXPECT_EQ(a.gVorwarnzeit, 20);
+        EXPECT_EQ(a.gMainWindowX, 200);
+        EXPECT_FALSE(a.gCalAutostart);
+        EXPECT_EQ(enabledHolidays(a), 35);
+        EXPECT_EQ(a.gNumberOfEntries, 0);
+        harness->app().gVorwarnzeit = 5;
+        harness->quit();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
+        EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+        EXPECT_EQ(readFile(path), original);
+    }
 }
 
 // Memory running out anywhere in the start-up before every record and name is in place leaves nothing

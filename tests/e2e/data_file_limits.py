@@ -5,6 +5,8 @@ virtual X server, ended by SIGTERM:
   sparse-2gb  a 2 GB data file of zero bytes (a sparse file) under a 4 GB address-space limit
   huge-name   a well-formed file whose one entry has an 8 GB name, under a 1 GB limit (any limit
               below the name's size serves; a small one spares the test from filling gigabytes)
+  huge-beyond 400 entries and 8 GB of what lies beyond them, which the program keeps to write back,
+              under a 1 GB limit
   new-folder  no preferences folder at all
 
 Under the limit a window must appear and SIGTERM must end the program with 0; afterwards the file is
@@ -125,6 +127,21 @@ def case_huge_name(server, program, work, worked_example):
     return "the file with an 8 GB name: untouched, and stderr says so"
 
 
+def case_huge_beyond(server, program, work, worked_example):
+    with open(worked_example, "rb") as f:
+        head = b"\n".join(f.read().split(b"\n")[:42]) + b"\n"
+    entries = b"1\t1\t2000\tN\t*\n" * 400
+    path, before, err = run(server, program, work, "huge-beyond",
+                            lambda config, path: existing_folder(
+                                config, path, lambda p: sparse_file(p, head + entries, 8 << 30, b"\n")),
+                            limit=1 << 30)
+    if untouched_or_complete(path, before) != "untouched":
+        raise Failure("the file with more beyond its entries than it could hold was replaced")
+    if "out of memory" not in err:
+        raise Failure("stderr does not say why the file was not read:\n" + err)
+    return "the file with 8 GB beyond its 400th entry: untouched, and stderr says so"
+
+
 def case_new_folder(server, program, work):
     def nothing(config, path):
         return None
@@ -137,7 +154,7 @@ def case_new_folder(server, program, work):
     return "a new folder 0700 and a new file 0600"
 
 
-LIMITED = ("sparse-2gb", "huge-name")
+LIMITED = ("sparse-2gb", "huge-name", "huge-beyond")
 
 
 def main():
@@ -148,6 +165,7 @@ def main():
     cases = {
         "sparse-2gb": lambda server, work: case_sparse_2gb(server, program, work),
         "huge-name": lambda server, work: case_huge_name(server, program, work, worked_example),
+        "huge-beyond": lambda server, work: case_huge_beyond(server, program, work, worked_example),
         "new-folder": lambda server, work: case_new_folder(server, program, work),
     }
     if case not in cases:

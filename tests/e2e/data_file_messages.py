@@ -11,6 +11,8 @@ language of a new account and of the worked example):
                           the limit still there, ends it with 1 and shows nothing
   unreadable-at-start     a folder where the data file should be: a window names it beside the main
                           window; Ctrl+Q asks nothing more, ends with 0 and leaves the folder
+  too-many-entries        a file of 450 entries: a window names the count beside the main window, which
+                          shows entries; SIGTERM leaves the file byte for byte
 
 The question must appear within QUESTION_SECONDS of the key, and until it is answered the old file stays as
 it was.
@@ -29,6 +31,8 @@ from x11session import ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUES
 
 LOCK_NAME = FILE_NAME + ".lock"
 UNREADABLE = f"^{FILE_NAME} kann nicht gelesen werden$"
+# "enthält 450 Einträge": the umlauts are two bytes each to the pattern.
+TOO_MANY = f"^{FILE_NAME} enth.+lt 450 Eintr.+ge$"
 # The user sees at once that the quit did not go as planned.
 QUESTION_SECONDS = 2
 
@@ -158,11 +162,38 @@ def case_unreadable_at_start(server, program, work, start_file):
         return failures
 
 
+def case_too_many_entries(server, program, work, start_file):
+    # The worked example without the year calendar at start, so that the main window is the only other
+    # window; its 3 entries and 447 more, the last 50 of them beyond what the program holds.
+    old = read(start_file).replace(b"\n2\t1\t//", b"\n2\t0\t//", 1)
+    old += b"".join(b"%d\t%d\t1990\tFriend %d\t*\n" % (i % 28 + 1, i % 12 + 1, i) for i in range(447))
+    with session_case(server, program, work, "too-many") as (session, watch, failures):
+        with open(session.path, "wb") as f:
+            f.write(old)
+        made = watch.total()
+        run = session.launch()
+        notice = run.window(TOO_MANY, "the window naming the count of entries")
+        others = [w for w in run.visible_windows() if w != notice]
+        if len(others) != 1:
+            failures.append(f"{len(others)} windows beside the message, not the main window alone")
+        run.terminate()
+        code, _ = run.wait_end("SIGTERM")
+        failures += bad_stderr(run, "too many entries")
+        if code != 0:
+            failures.append(f"exit code {code} after SIGTERM; stderr:\n{run.stderr()}")
+        if read(session.path) != old:
+            failures.append("the file changed")
+        if watch.total() != made:
+            failures.append(f"the data file was written {watch.total() - made} times")
+        return failures
+
+
 CASES = {
     "fsize-try-again": case_fsize_try_again,
     "fsize-without-saving": case_fsize_without_saving,
     "fsize-cancel": case_fsize_cancel,
     "unreadable-at-start": case_unreadable_at_start,
+    "too-many-entries": case_too_many_entries,
 }
 
 if __name__ == "__main__":

@@ -387,6 +387,17 @@ QByteArray dataFileWithEntries(int count) {
     return head;
 }
 
+// Starts the program with `data` as its data file; returns the file's path.
+QString startOnFile(testsupport::AppHarness& harness, const QByteArray& data) {
+    const QString path = harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    harness.open();
+    return path;
+}
+
 int entryLines(const QByteArray& data) {
     return static_cast<int>(data.count("\t1990\tName ")) + static_cast<int>(data.count("\tNeu\t*"));
 }
@@ -397,13 +408,8 @@ TEST(EntriesWindowLimit, AFullListRefusesNewRowsWithABeep) {
     const QByteArray data = dataFileWithEntries(400);
     ASSERT_EQ(entryLines(data), 400);
     testsupport::AppHarness harness({.mainWindow = false});
-    const QString path = harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
-    App& a = harness.open();
+    const QString path = startOnFile(harness, data);
+    App& a = harness.app();
     ASSERT_EQ(a.gNumberOfEntries, 400);
     WindowGeburtstage* w = openEntries(a);
     ASSERT_NE(w, nullptr);
@@ -450,6 +456,39 @@ TEST(EntriesWindowLimit, AFullListRefusesNewRowsWithABeep) {
     EXPECT_TRUE(written.contains("\tNeu\t*"));
     EXPECT_FALSE(written.contains("\tName 0\t*"));
     EXPECT_TRUE(written.contains("\tName 399\t*"));
+}
+
+// A file of 450 birthdays: the window shows the first 400. Deleting two of them through the window
+// takes them out of the file, and every line beyond the 400th stays there, byte for byte, after them.
+TEST(EntriesWindowLimit, DeletingEntriesKeepsTheLinesBeyondTheLimit) {
+    const QByteArray data = dataFileWithEntries(450);
+    testsupport::AppHarness harness({.mainWindow = false});
+    const QString path = startOnFile(harness, data);
+    App& a = harness.app();
+    ASSERT_EQ(a.gNumberOfEntries, 400);
+    WindowGeburtstage* w = openEntries(a);
+    ASSERT_NE(w, nullptr);
+    ListBoxExt* list = w->ListBox1;
+    ASSERT_EQ(list->ListCount(), 400);
+    for (const int row : {0, 4}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->listModel()->index(row, 3)).center());
+        ASSERT_EQ(list->SelCount(), 1);
+        QTest::mouseClick(w->ToolbarItem1[3], Qt::LeftButton);
+    }
+    ASSERT_EQ(list->ListCount(), 398);
+    closeWindow(w);
+    EXPECT_EQ(a.gNumberOfEntries, 398);
+    harness.quit();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Row 4 was "Name 5" once "Name 0" had gone.
+    QByteArray expected = data;
+    expected.replace("\n1\t3\t1990\tName 0\t*\n", "\n");
+    expected.replace("\n6\t3\t1990\tName 5\t*\n", "\n");
+    ASSERT_EQ(expected.size(), data.size() - 2 * qsizetype(sizeof "1\t3\t1990\tName 0\t*\n" - 1));
+    EXPECT_TRUE(file.readAll() == expected);
 }
 
 namespace {

@@ -332,7 +332,7 @@ QMessageBox* shownMessageWindow() {
 
 // A file the program cannot read is named in a window over the main window, which opens and works as
 // usual; the quit asks nothing more, leaves the file and ends with 0.
-TEST(FailedSave, UnreadableFileAtStartIsNamedOnceAndLeftAlone) {
+TEST(StartNotice, UnreadableFileIsNamedOnceAndLeftAlone) {
     AppHarness harness;
     const QString path = harness.config().filePath(kFileName);
     ASSERT_TRUE(QDir().mkdir(path)); // a folder where the file should be
@@ -373,8 +373,39 @@ TEST(FailedSave, UnreadableFileAtStartIsNamedOnceAndLeftAlone) {
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
+// A file with more entries than the program holds: a window over the main window names the count and
+// what becomes of the rest; the main window works as usual.
+TEST(StartNotice, TooManyEntriesAreCountedOverTheMainWindow) {
+    AppHarness harness;
+    QByteArray bytes = kOldFile.left(kOldFile.indexOf("1\t5\t1980"));
+    for (int i = 0; i < 450; ++i) {
+        bytes += "1\t1\t2000\tN\t*\n";
+    }
+    QFile file(harness.config().filePath(kFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    App& a = harness.open();
+    QCoreApplication::processEvents();
+    QMessageBox* notice = shownMessageWindow();
+    ASSERT_NE(notice, nullptr);
+    const Shown s = shown(*notice);
+    EXPECT_TRUE(s.overMainWindow);
+    EXPECT_TRUE(s.title.contains(QStringLiteral("450"))) << s.title.toStdString();
+    EXPECT_TRUE(s.text.contains(harness.config().filePath(kFileName))) << s.text.toStdString();
+    for (const char* count : {"450", "400", "50"}) {
+        EXPECT_TRUE(s.text.contains(QLatin1String(count))) << count << ": " << s.text.toStdString();
+    }
+    EXPECT_TRUE(s.text.contains(QStringLiteral("Datei"))) << "in the language of the file";
+    EXPECT_EQ(a.gNumberOfEntries, 400);
+    pressCtrlQ();
+    EXPECT_EQ(a.ExitCode(), 0);
+    // The holiday names and the window's place are the program's own again; every entry is there.
+    EXPECT_EQ(readFile(harness.config().filePath(kFileName)).count("\t2000\tN\t*\n"), 450);
+}
+
 // A normal start shows no message window.
-TEST(FailedSave, ReadableFileShowsNoWindow) {
+TEST(StartNotice, NormalStartShowsNoWindow) {
     auto harness = startChanged();
     QCoreApplication::processEvents();
     EXPECT_EQ(shownMessageWindow(), nullptr);
@@ -384,7 +415,7 @@ TEST(FailedSave, ReadableFileShowsNoWindow) {
 
 // The texts in every language: the path and the reason go in unchanged, placeholders and all, and each
 // language has texts of its own; codes without a table of their own speak English.
-TEST(FailedSave, MessagesInEveryLanguage) {
+TEST(DataFileMessages, InEveryLanguage) {
     const QString path = QStringLiteral("/home/u %1 %2/.config/DatrovaPrefsDataFile");
     const QString why = QStringLiteral("No space left on device %1");
     QSet<QString> titles;
@@ -401,10 +432,20 @@ TEST(FailedSave, MessagesInEveryLanguage) {
             EXPECT_EQ(all.count(u'%'), path.count(u'%') + why.count(u'%'));
             titles.insert(d->Title);
         }
+        const platform::MessageDialog tooMany = DataFileMessages::TooManyEntries(language, path, 1234, 400);
+        const QString all = tooMany.Message + tooMany.Explanation;
+        EXPECT_TRUE(tooMany.Title.contains(QStringLiteral("DatrovaPrefsDataFile")) &&
+                    tooMany.Title.contains(QStringLiteral("1234")))
+            << tooMany.Title.toStdString();
+        EXPECT_TRUE(all.contains(path) && all.contains(QStringLiteral("1234")) &&
+                    all.contains(QStringLiteral("400")) && all.contains(QStringLiteral("834")))
+            << all.toStdString();
+        EXPECT_EQ(all.count(u'%'), path.count(u'%'));
+        titles.insert(tooMany.Title);
         EXPECT_FALSE(save.ActionButton.isEmpty() || save.AlternateActionButton.isEmpty() ||
                      save.CancelButton.isEmpty());
     }
-    EXPECT_EQ(titles.size(), 8);
+    EXPECT_EQ(titles.size(), 12);
     const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why);
     EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
     EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));
