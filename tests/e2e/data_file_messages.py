@@ -27,7 +27,8 @@ import time
 
 from program_life import bad_stderr, still_running
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, session_case
-from x11session import ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, read, run_case
+from x11session import (ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, read, run_case,
+                        without_calendar_at_start)
 
 LOCK_NAME = FILE_NAME + ".lock"
 UNREADABLE = f"^{FILE_NAME} kann nicht gelesen werden$"
@@ -39,7 +40,8 @@ QUESTION_SECONDS = 2
 
 def limited_start_file(start_file):
     """The worked example grown by 100 entries, and a file-size limit of half its size."""
-    old = read(start_file) + b"1\t1\t1990\tName of a friend with a long name for the size\t*\n" * 100
+    old = without_calendar_at_start(read(start_file))
+    old += b"1\t1\t1990\tName of a friend with a long name for the size\t*\n" * 100
     return old, len(old) // 2
 
 
@@ -59,6 +61,7 @@ def ask_at_quit(session, old, failures):
     session.run.keys(session.entries, "ctrl+q")
     question = session.run.window(SAVE_QUESTION, "the question about the failed save")
     seconds = time.monotonic() - sent
+    print(f"the question came {seconds:.2f} s after Ctrl+Q")
     if seconds > QUESTION_SECONDS:
         failures.append(f"the question came {seconds:.1f} s after Ctrl+Q")
     if read(session.path) != old:
@@ -165,7 +168,7 @@ def case_unreadable_at_start(server, program, work, start_file):
 def case_too_many_entries(server, program, work, start_file):
     # The worked example without the year calendar at start, so that the main window is the only other
     # window; its 3 entries and 447 more, the last 50 of them beyond what the program holds.
-    old = read(start_file).replace(b"\n2\t1\t//", b"\n2\t0\t//", 1)
+    old = without_calendar_at_start(read(start_file))
     old += b"".join(b"%d\t%d\t1990\tFriend %d\t*\n" % (i % 28 + 1, i % 12 + 1, i) for i in range(447))
     with session_case(server, program, work, "too-many") as (session, watch, failures):
         with open(session.path, "wb") as f:

@@ -22,7 +22,7 @@ import sys
 import time
 
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, expect_one_write, session_case
-from x11session import FILE_NAME, Failure, read, run_case, wait_for
+from x11session import FILE_NAME, Failure, read, run_case, wait_for, without_calendar_at_start
 
 LOCK_NAME = FILE_NAME + ".lock"
 # A program that runs stays running; one that brings another forward ends at once. Time enough for the
@@ -527,7 +527,7 @@ def case_file_size_limit(server, program, work, start_file):
     """A file-size limit below the data file's size, and SIGTERM, with no one to ask: the save fails
     instead of ending the program, no window asks, the old file stays as it was, no temporary file is
     left, stderr says why, and the exit code 1 tells that the run's data were not saved."""
-    old = read(start_file)
+    old = without_calendar_at_start(read(start_file))
     entry = b"1\t1\t1990\tName of a friend with a long name for the size\t*\n"
     old += entry * 100
     limit = len(old) // 2

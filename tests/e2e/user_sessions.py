@@ -17,7 +17,8 @@ import subprocess
 import sys
 
 from x11session import (DENTIST_DIALOG, ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Program,
-                        Replacements, Skip, check_well_formed, entry_lines, read, run_case)
+                        Replacements, Skip, check_well_formed, entry_lines, read, run_case,
+                        without_calendar_at_start)
 
 BIRTHDAY = ("14", "3", "1990", "Erika Muster")
 BIRTHDAY_LINE = b"14\t3\t1990\tErika Muster\t*"
@@ -276,7 +277,7 @@ def unwritable_folder(server, program, work, start_file, kind):
     if why is not None:
         raise Skip(f"this machine does not let the test mount a file system ({why})")
     with session_case(server, program, work, kind) as (session, _, failures):
-        old = read(start_file)
+        old = without_calendar_at_start(read(start_file))
         if kind == "full-folder":
             why = make_full(session.config)
             if why is not None:

@@ -454,6 +454,18 @@ def read(path):
         return f.read()
 
 
+def without_calendar_at_start(data):
+    """A data file's bytes with the year calendar's autostart off. Without a window manager the calendar
+    lies over the other windows, and where a new window is not drawn yet its colours would be taken for the
+    entries window's toolbar."""
+    lines = data.split(b"\n")
+    fields = lines[6].split(b"\t")
+    if len(fields) > 1:
+        fields[1] = b"0"
+    lines[6] = b"\t".join(fields)
+    return b"\n".join(lines)
+
+
 def entry_lines(data):
     """The entry lines of a data file: everything after the 7 settings and the holiday lines. The holiday
     count is the number of lines of the form <0|1> TAB name after the settings."""
