@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The program's life as a process on a virtual X server: started twice, at once, after a killed run,
 during a quit, beside a holder that does not answer, one beset by idle connections or by a storm of them,
-or one whose socket's path is too long; ended by signals, by a burst of them, by the X server going away,
-and by a file-size limit during its save. Each case checks what runs afterwards and the data file it
-leaves.
+one whose socket's path is too long, or with something other than a lock file at the lock's path; ended by
+signals, by a burst of them, by the X server going away, and by a file-size limit during its save. Each
+case checks what runs afterwards and the data file it leaves.
 
 Usage: program_life.py <datrovix executable> <case> <data file to start from>
 Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, idle-peers, connection-storm,
-       long-socket-path, sigterm-burst, sighup-entries-closed, sighup-entries-open, x-server-killed,
-       file-size-limit
+       long-socket-path, no-file-at-lock-path, sigterm-burst, sighup-entries-closed, sighup-entries-open,
+       x-server-killed, file-size-limit
 """
 
 import glob
@@ -458,6 +458,40 @@ def case_long_socket_path(server, program, work):
         return failures
 
 
+def case_no_file_at_lock_path(server, program, work):
+    """Something other than a regular file lies where the lock file belongs: a FIFO, a folder or a symbolic
+    link. No lock can be made on it: a start runs without the guard and says so on stderr, naming the path
+    and what lies there; a second start beside that one, stopped, does not wait on it and runs as well. Each
+    ends with 0 at SIGTERM."""
+    kinds = {
+        "a FIFO": lambda lock: os.mkfifo(lock, 0o600),
+        "a folder": lambda lock: os.mkdir(lock, 0o700),
+        "a symbolic link": lambda lock: os.symlink("elsewhere", lock),
+    }
+    failures = []
+    for kind, make in kinds.items():
+        with session_case(server, program, work, "lock-" + kind.split()[-1]) as (session, _, more):
+            lock = os.path.join(session.config, LOCK_NAME)
+            make(lock)
+            first = session.start()
+            second = None
+            first.process.send_signal(signal.SIGSTOP)
+            try:
+                second = session.launch()
+                second.window(None, f"{kind}: the main window of a second start beside the stopped first")
+            finally:
+                first.process.send_signal(signal.SIGCONT)
+            for run, label in ((first, f"{kind}: the first start"), (second, f"{kind}: the second start")):
+                err = run.stderr()
+                if f"{lock} ({kind}" not in err or "without the guard" not in err:
+                    more.append(f"{label} did not say that {kind} at {lock} leaves it without the guard; "
+                                f"stderr:\n{err}")
+                session.run = run
+                more += end_cleanly(session, signal.SIGTERM, f"{label}, SIGTERM")
+            failures += more
+    return failures
+
+
 def case_sigterm_burst(server, program, work):
     """20 000 SIGTERMs in a row: the program ends with 0 within seconds and writes the file once."""
     with session_case(server, program, work, "burst") as (session, watch, failures):
@@ -562,6 +596,7 @@ CASES = {
     "idle-peers": case_idle_peers,
     "connection-storm": case_connection_storm,
     "long-socket-path": case_long_socket_path,
+    "no-file-at-lock-path": case_no_file_at_lock_path,
     "sigterm-burst": case_sigterm_burst,
     "sighup-entries-closed": case_sighup_entries_closed,
     "sighup-entries-open": case_sighup_entries_open,
