@@ -432,8 +432,10 @@ def case_connection_storm(server, program, work):
 def case_long_socket_path(server, program, work):
     """The runtime folder's path is so long that the socket's path cannot fit into a socket address: the
     holder runs all the same, and a second start ends at once with 1, saying that the socket's path is too
-    long, which path, and which process has the data file; it writes no file."""
-    with session_case(server, program, work, "long-socket-path-" + "x" * 80) as (session, watch, failures):
+    long, which path, and which process has the data file; it writes no file. The folders' names hold
+    "%1" and "%2", which the message keeps as they are."""
+    name = "long-socket-path-%1%2-" + "x" * 76
+    with session_case(server, program, work, name) as (session, watch, failures):
         run = session.start()
         began = time.monotonic()
         second = session.launch()
