@@ -22,7 +22,7 @@ import sys
 import time
 
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, expect_one_write, session_case
-from x11session import FILE_NAME, Failure, read, run_case, wait_for
+from x11session import FILE_NAME, TIMEOUT, Failure, read, run_case, wait_for
 
 LOCK_NAME = FILE_NAME + ".lock"
 # A program that runs stays running; one that brings another forward ends at once. Time enough for the
@@ -349,11 +349,10 @@ def case_idle_peers(server, program, work):
                 peer.close()
 
 
-def connect_and_close(path, seconds):
-    """Connects to the socket at path and closes the connection at once, as fast as it can, for the seconds
-    given."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+def connect_and_close(path, stop):
+    """Connects to the socket at path and closes the connection at once, as fast as it can, until stop is
+    set."""
+    while not stop.is_set():
         for _ in range(100):
             peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             peer.setblocking(False)
@@ -365,7 +364,7 @@ def connect_and_close(path, seconds):
 
 
 def peak_memory(pid):
-    """A process's peak resident memory so far, in MB."""
+    """A process's peak resident memory since its start or since reset_peak_memory, in MB."""
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             if line.startswith("VmHWM:"):
@@ -373,11 +372,20 @@ def peak_memory(pid):
     raise Failure(f"no peak memory in /proc/{pid}/status")
 
 
+def reset_peak_memory(pid):
+    """Lowers a process's peak resident memory to what it holds now, so that a later peak counts only what
+    came after; returns that, in MB."""
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")
+    return peak_memory(pid)
+
+
 def case_connection_storm(server, program, work):
-    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s: a
-    second start 5 s in brings the holder forward within a few seconds, SIGTERM 8 s in ends it at once with
-    the run's birthday saved, and its peak memory grows by under 10 MB meanwhile (by nothing to speak of,
-    when what it keeps of a peer goes with the peer)."""
+    """Four processes connect to the holder's socket and close at once, as fast as they can, until the
+    holder has ended: a second start 5 s in brings the holder forward while the storm still runs (it ends
+    with 0, which it does only when answered within its own deadline); SIGTERM 8 s in ends the holder at
+    once with the run's birthday saved; and its peak memory grows by under 10 MB over the storm, counted
+    from just before it (by nothing to speak of, when what it keeps of a peer goes with the peer)."""
     # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
     # a holder built with it would seem to grow by that much. Nothing else reads the option.
     options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
@@ -390,10 +398,12 @@ def case_connection_storm(server, program, work):
         run.keys(session.entries, "ctrl+w")
         run.gone(session.entries, "the entries window")
         path = glob.glob(os.path.join(session.runtime, "datrovix-*"))[0]
-        memory = peak_memory(run.pid)
 
+        stop = multiprocessing.Event()
+        storm = [multiprocessing.Process(target=connect_and_close, args=(path, stop)) for _ in range(4)]
+        # The entries window's peak is behind it: only what the storm costs counts.
+        memory = reset_peak_memory(run.pid)
         began = time.monotonic()
-        storm = [multiprocessing.Process(target=connect_and_close, args=(path, 12)) for _ in range(4)]
         for process in storm:
             process.start()
         try:
@@ -403,8 +413,8 @@ def case_connection_storm(server, program, work):
             took = time.monotonic() - asked
             print(f"the second start ended with {second.process.returncode} after {took:.2f} s")
             failures += more
-            if took > 5:
-                failures.append(f"the second start took {took:.1f} s to end")
+            if not all(process.is_alive() for process in storm):
+                failures.append("the storm ended before the second start did")
             run.check_running("during the storm")
 
             time.sleep(max(0.0, began + 8 - time.monotonic()))
@@ -418,16 +428,22 @@ def case_connection_storm(server, program, work):
             # Well under a second where nothing else runs; the margin is for a loaded machine.
             if seconds > 2:
                 failures.append(f"SIGTERM during the storm took {seconds:.1f} s to end the holder")
+            if not all(process.is_alive() for process in storm):
+                failures.append("the storm ended before the holder did")
         finally:
+            stop.set()
             for process in storm:
-                process.terminate()
-                process.join()
+                process.join(TIMEOUT)
+                if process.is_alive():
+                    process.kill()
+                    process.join()
         if code != 0:
             failures.append(f"SIGTERM during the storm: exit code {code}; stderr:\n{run.stderr()}")
         failures += bad_stderr(run, "storm")
         failures += expect_one_write(watch, "storm")
         failures += expect_entries(saved(session, "storm"), [BIRTHDAY_LINE], "after SIGTERM during the storm")
         return failures
+
 
 def case_long_socket_path(server, program, work):
     """The runtime folder's path is so long that the socket's path cannot fit into a socket address: the
