@@ -266,6 +266,17 @@ def answer(peer, seconds):
     return reply
 
 
+def unanswered(peer):
+    """Whether a connection has had neither an answer nor its end from the holder so far."""
+    try:
+        peer.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+    except BlockingIOError:
+        return True
+    except OSError:
+        pass  # reset: let go
+    return False
+
+
 def take_every_descriptor(run, path, limit, peers):
     """Connects fresh idle peers, more than the holder keeps, until it has no descriptor below its limit
     free; False when they did not take them all within a second. The holder lets a silent peer go after a
@@ -324,6 +335,9 @@ def case_idle_peers(server, program, work):
             print(f"out of descriptors, a request waiting: the holder used {share:.1%} of a CPU over 2 s")
             if share > 0.1:
                 failures.append(f"out of descriptors, waited on: the holder used {share:.0%} of a CPU")
+            # Else the holder had a descriptor after all, and nothing above was tried out of them.
+            if not unanswered(asking[0]):
+                failures.append("the request was answered or let go before the holder had a descriptor again")
             hard = resource.prlimit(run.pid, resource.RLIMIT_NOFILE)[1]
             resource.prlimit(run.pid, resource.RLIMIT_NOFILE, (limit + 1, hard))
             reply = answer(asking[0], 10)
