@@ -398,8 +398,9 @@ def case_connection_storm(server, program, work):
     """Four processes connect to the holder's socket and close at once, as fast as they can, until the
     holder has ended: a second start 5 s in brings the holder forward while the storm still runs (it ends
     with 0, which it does only when answered within its own deadline); SIGTERM 8 s in ends the holder at
-    once with the run's birthday saved; and its peak memory grows by under 10 MB over the storm, counted
-    from just before it (by nothing to speak of, when what it keeps of a peer goes with the peer)."""
+    once with the run's birthday saved; and its peak memory grows by under 5 MB over the storm, counted
+    from just before it: by nothing measurable when what it keeps of a peer goes with the peer, by 11 MB and
+    more on two busy CPUs when a timer of each is left in the loop."""
     # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
     # a holder built with it would seem to grow by that much. Nothing else reads the option.
     options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
@@ -434,7 +435,7 @@ def case_connection_storm(server, program, work):
             time.sleep(max(0.0, began + 8 - time.monotonic()))
             grown = peak_memory(run.pid) - memory
             print(f"the holder's peak memory grew by {grown:.1f} MB")
-            if grown >= 10:
+            if grown >= 5:
                 failures.append(f"the holder's peak memory grew by {grown:.0f} MB during the storm")
             run.process.send_signal(signal.SIGTERM)
             code, seconds = run.wait_end("SIGTERM during the storm", timeout=QUIT_SECONDS)
