@@ -507,7 +507,6 @@ def case_no_file_at_lock_path(server, program, work):
             lock = os.path.join(session.config, LOCK_NAME)
             make(lock)
             first = session.start()
-            second = None
             first.process.send_signal(signal.SIGSTOP)
             try:
                 second = session.launch()
