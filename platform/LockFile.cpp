@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,11 +24,45 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+// What lies at a path in place of a regular file, for a message.
+QString kindOf(mode_t mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        return QStringLiteral("a folder");
+    case S_IFLNK:
+        return QStringLiteral("a symbolic link");
+    case S_IFIFO:
+        return QStringLiteral("a FIFO");
+    case S_IFSOCK:
+        return QStringLiteral("a socket");
+    case S_IFCHR:
+    case S_IFBLK:
+        return QStringLiteral("a device");
+    default:
+        return QStringLiteral("something else");
+    }
+}
+
+QString notARegularFile(mode_t mode) {
+    return QStringLiteral("%1 lies there, not a regular file").arg(kindOf(mode));
+}
+
+// Why what a descriptor opened cannot be a lock file, empty when it can: only a regular file can say who
+// holds it. Anything else on the path (a FIFO, a device) is not ours to write into, and was made by
+// someone else or by accident.
+QString notALockFile(int fd) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        return systemError(errno);
+    }
+    return S_ISREG(opened.st_mode) ? QString() : notARegularFile(opened.st_mode);
+}
+
 bool sameFile(int fd, const QByteArray& path) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -43,12 +78,24 @@ LockFile::Result LockFile::TryLock() {
         return Result::Locked;
     }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(encoded_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // Whatever lies on the path, the open does not wait for it (a FIFO, a device) and does not follow
+        // it (a link); what it opened is looked at on the descriptor, which nothing can swap.
+        const int fd =
+            ::open(encoded_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) {
-            if (errno == EINTR) {
+            const int failure = errno;
+            if (failure == EINTR) {
                 continue;
             }
-            error_ = systemError(errno);
+            struct stat there {};
+            error_ = ::lstat(encoded_.constData(), &there) == 0 && !S_ISREG(there.st_mode)
+                         ? notARegularFile(there.st_mode)
+                         : systemError(failure);
+            return Result::Failed;
+        }
+        if (const QString why = notALockFile(fd); !why.isEmpty()) {
+            ::close(fd);
+            error_ = why;
             return Result::Failed;
         }
         int locked = 0;
@@ -96,12 +143,24 @@ void LockFile::Unlock() {
 }
 
 qint64 LockFile::HolderPid() const {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read, and only its first bytes: whatever else lies on the path, the reading
+    // does not wait for it.
+    const int fd = ::open(encoded_.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
         return 0;
     }
+    char text[32];
+    ssize_t got = 0;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        do {
+            got = ::pread(fd, text, sizeof text, 0);
+        } while (got < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    const QByteArray read(text, std::max<ssize_t>(got, 0));
     bool ok = false;
-    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+    const qint64 pid = read.left(read.indexOf('\n')).trimmed().toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
 }
 

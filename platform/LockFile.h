@@ -9,7 +9,9 @@ namespace platform {
 // holder ends, however it ends, so a killed holder leaves a file behind but no lock: nothing has to
 // guess whether a lock is stale. Taking it is an open, a flock and a short write; nothing is synced,
 // since a lock only matters to processes that see the same file system while the holder runs. The
-// file says who holds it (process id, program, host), in the lines Qt's lock files use.
+// file says who holds it (process id, program, host), in the lines Qt's lock files use. Only a regular
+// file is a lock file: whatever else lies on the path (a folder, a link, a FIFO) is no lock, and
+// neither taking the lock nor reading who holds it ever waits on it.
 class LockFile {
 public:
     enum class Result {

@@ -230,10 +230,9 @@ QString SingleInstance::unreachable() const {
     const QByteArray path = QFile::encodeName(serverName_);
     sockaddr_un address;
     if (!socketAddress(path, address)) {
+        // Filled in one pass: a %1 in the path stays as it is.
         return QStringLiteral("the socket's path %1 is too long (%2 bytes, at most %3)")
-            .arg(serverName_)
-            .arg(path.size())
-            .arg(sizeof address.sun_path - 1);
+            .arg(serverName_, QString::number(path.size()), QString::number(sizeof address.sun_path - 1));
     }
     return QString();
 }

@@ -28,7 +28,8 @@ public:
         Holder,      // this program holds the lock and answers later starts: it runs
         Unlocked,    // no lock can be made beside the data file: it runs without one (said on stderr)
         CameForward, // the running program came forward: this one ends with 0
-        Unreachable, // a live holder did not answer (said on stderr): this one ends with an error
+        Unreachable, // a live holder did not answer, or cannot be reached at all (said on stderr): this one
+                     // ends with an error
     };
 
     explicit SingleInstance(const QString& dataFilePath);

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The program's life as a process on a virtual X server: started twice, at once, after a killed run,
 during a quit, beside a holder that does not answer, one beset by idle connections or by a storm of them,
-or one whose socket's path is too long; ended by signals, by a burst of them, by the X server going away,
-and by a file-size limit during its save. Each case checks what runs afterwards and the data file it
-leaves.
+one whose socket's path is too long, or with something other than a lock file at the lock's path; ended by
+signals, by a burst of them, by the X server going away, and by a file-size limit during its save. Each
+case checks what runs afterwards and the data file it leaves.
 
 Usage: program_life.py <datrovix executable> <case> <data file to start from>
 Cases: second-start, same-instant, after-kill, while-quitting, holder-stopped, idle-peers, connection-storm,
-       long-socket-path, sigterm-burst, sighup-entries-closed, sighup-entries-open, x-server-killed,
-       file-size-limit
+       long-socket-path, no-file-at-lock-path, sigterm-burst, sighup-entries-closed, sighup-entries-open,
+       x-server-killed, file-size-limit
 """
 
 import glob
@@ -22,7 +22,7 @@ import sys
 import time
 
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, expect_one_write, session_case
-from x11session import FILE_NAME, Failure, read, run_case, wait_for, without_calendar_at_start
+from x11session import FILE_NAME, TIMEOUT, Failure, read, run_case, wait_for, without_calendar_at_start
 
 LOCK_NAME = FILE_NAME + ".lock"
 # A program that runs stays running; one that brings another forward ends at once. Time enough for the
@@ -266,6 +266,17 @@ def answer(peer, seconds):
     return reply
 
 
+def unanswered(peer):
+    """Whether a connection has had neither an answer nor its end from the holder so far."""
+    try:
+        peer.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+    except BlockingIOError:
+        return True
+    except OSError:
+        pass  # reset: let go
+    return False
+
+
 def take_every_descriptor(run, path, limit, peers):
     """Connects fresh idle peers, more than the holder keeps, until it has no descriptor below its limit
     free; False when they did not take them all within a second. The holder lets a silent peer go after a
@@ -324,6 +335,9 @@ def case_idle_peers(server, program, work):
             print(f"out of descriptors, a request waiting: the holder used {share:.1%} of a CPU over 2 s")
             if share > 0.1:
                 failures.append(f"out of descriptors, waited on: the holder used {share:.0%} of a CPU")
+            # Else the holder had a descriptor after all, and nothing above was tried out of them.
+            if not unanswered(asking[0]):
+                failures.append("the request was answered or let go before the holder had a descriptor again")
             hard = resource.prlimit(run.pid, resource.RLIMIT_NOFILE)[1]
             resource.prlimit(run.pid, resource.RLIMIT_NOFILE, (limit + 1, hard))
             reply = answer(asking[0], 10)
@@ -349,11 +363,10 @@ def case_idle_peers(server, program, work):
                 peer.close()
 
 
-def connect_and_close(path, seconds):
-    """Connects to the socket at path and closes the connection at once, as fast as it can, for the seconds
-    given."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+def connect_and_close(path, stop):
+    """Connects to the socket at path and closes the connection at once, as fast as it can, until stop is
+    set."""
+    while not stop.is_set():
         for _ in range(100):
             peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             peer.setblocking(False)
@@ -365,7 +378,7 @@ def connect_and_close(path, seconds):
 
 
 def peak_memory(pid):
-    """A process's peak resident memory so far, in MB."""
+    """A process's peak resident memory since its start or since reset_peak_memory, in MB."""
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             if line.startswith("VmHWM:"):
@@ -373,11 +386,21 @@ def peak_memory(pid):
     raise Failure(f"no peak memory in /proc/{pid}/status")
 
 
+def reset_peak_memory(pid):
+    """Lowers a process's peak resident memory to what it holds now, so that a later peak counts only what
+    came after; returns that, in MB."""
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")
+    return peak_memory(pid)
+
+
 def case_connection_storm(server, program, work):
-    """Four processes connect to the holder's socket and close at once, as fast as they can, for 12 s: a
-    second start 5 s in brings the holder forward within a few seconds, SIGTERM 8 s in ends it at once with
-    the run's birthday saved, and its peak memory grows by under 10 MB meanwhile (by nothing to speak of,
-    when what it keeps of a peer goes with the peer)."""
+    """Four processes connect to the holder's socket and close at once, as fast as they can, until the
+    holder has ended: a second start 5 s in brings the holder forward while the storm still runs (it ends
+    with 0, which it does only when answered within its own deadline); SIGTERM 8 s in ends the holder at
+    once with the run's birthday saved; and its peak memory grows by under 5 MB over the storm, counted
+    from just before it: by nothing measurable when what it keeps of a peer goes with the peer, by 11 MB and
+    more on two busy CPUs when a timer of each is left in the loop."""
     # The address sanitizer keeps freed memory back for a while, up to 256 MB, to catch its later use:
     # a holder built with it would seem to grow by that much. Nothing else reads the option.
     options = [os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
@@ -390,10 +413,12 @@ def case_connection_storm(server, program, work):
         run.keys(session.entries, "ctrl+w")
         run.gone(session.entries, "the entries window")
         path = glob.glob(os.path.join(session.runtime, "datrovix-*"))[0]
-        memory = peak_memory(run.pid)
 
+        stop = multiprocessing.Event()
+        storm = [multiprocessing.Process(target=connect_and_close, args=(path, stop)) for _ in range(4)]
+        # The entries window's peak is behind it: only what the storm costs counts.
+        memory = reset_peak_memory(run.pid)
         began = time.monotonic()
-        storm = [multiprocessing.Process(target=connect_and_close, args=(path, 12)) for _ in range(4)]
         for process in storm:
             process.start()
         try:
@@ -403,14 +428,14 @@ def case_connection_storm(server, program, work):
             took = time.monotonic() - asked
             print(f"the second start ended with {second.process.returncode} after {took:.2f} s")
             failures += more
-            if took > 5:
-                failures.append(f"the second start took {took:.1f} s to end")
+            if not all(process.is_alive() for process in storm):
+                failures.append("the storm ended before the second start did")
             run.check_running("during the storm")
 
             time.sleep(max(0.0, began + 8 - time.monotonic()))
             grown = peak_memory(run.pid) - memory
             print(f"the holder's peak memory grew by {grown:.1f} MB")
-            if grown >= 10:
+            if grown >= 5:
                 failures.append(f"the holder's peak memory grew by {grown:.0f} MB during the storm")
             run.process.send_signal(signal.SIGTERM)
             code, seconds = run.wait_end("SIGTERM during the storm", timeout=QUIT_SECONDS)
@@ -418,10 +443,15 @@ def case_connection_storm(server, program, work):
             # Well under a second where nothing else runs; the margin is for a loaded machine.
             if seconds > 2:
                 failures.append(f"SIGTERM during the storm took {seconds:.1f} s to end the holder")
+            if not all(process.is_alive() for process in storm):
+                failures.append("the storm ended before the holder did")
         finally:
+            stop.set()
             for process in storm:
-                process.terminate()
-                process.join()
+                process.join(TIMEOUT)
+                if process.is_alive():
+                    process.kill()
+                    process.join()
         if code != 0:
             failures.append(f"SIGTERM during the storm: exit code {code}; stderr:\n{run.stderr()}")
         failures += bad_stderr(run, "storm")
@@ -429,11 +459,14 @@ def case_connection_storm(server, program, work):
         failures += expect_entries(saved(session, "storm"), [BIRTHDAY_LINE], "after SIGTERM during the storm")
         return failures
 
+
 def case_long_socket_path(server, program, work):
     """The runtime folder's path is so long that the socket's path cannot fit into a socket address: the
     holder runs all the same, and a second start ends at once with 1, saying that the socket's path is too
-    long, which path, and which process has the data file; it writes no file."""
-    with session_case(server, program, work, "long-socket-path-" + "x" * 80) as (session, watch, failures):
+    long, which path, and which process has the data file; it writes no file. The folders' names hold
+    "%1" and "%2", which the message keeps as they are."""
+    name = "long-socket-path-%1%2-" + "x" * 76
+    with session_case(server, program, work, name) as (session, watch, failures):
         run = session.start()
         began = time.monotonic()
         second = session.launch()
@@ -456,6 +489,39 @@ def case_long_socket_path(server, program, work):
         run.check_running("after the second start")
         failures += end_cleanly(session, signal.SIGTERM, "SIGTERM to the holder")
         return failures
+
+
+def case_no_file_at_lock_path(server, program, work):
+    """Something other than a regular file lies where the lock file belongs: a FIFO, a folder or a symbolic
+    link. No lock can be made on it: a start runs without the guard and says so on stderr, naming the path
+    and what lies there; a second start beside that one, stopped, does not wait on it and runs as well. Each
+    ends with 0 at SIGTERM."""
+    kinds = {
+        "a FIFO": lambda lock: os.mkfifo(lock, 0o600),
+        "a folder": lambda lock: os.mkdir(lock, 0o700),
+        "a symbolic link": lambda lock: os.symlink("elsewhere", lock),
+    }
+    failures = []
+    for kind, make in kinds.items():
+        with session_case(server, program, work, "lock-" + kind.split()[-1]) as (session, _, more):
+            lock = os.path.join(session.config, LOCK_NAME)
+            make(lock)
+            first = session.start()
+            first.process.send_signal(signal.SIGSTOP)
+            try:
+                second = session.launch()
+                second.window(None, f"{kind}: the main window of a second start beside the stopped first")
+            finally:
+                first.process.send_signal(signal.SIGCONT)
+            for run, label in ((first, f"{kind}: the first start"), (second, f"{kind}: the second start")):
+                err = run.stderr()
+                if f"{lock} ({kind}" not in err or "without the guard" not in err:
+                    more.append(f"{label} did not say that {kind} at {lock} leaves it without the guard; "
+                                f"stderr:\n{err}")
+                session.run = run
+                more += end_cleanly(session, signal.SIGTERM, f"{label}, SIGTERM")
+            failures += more
+    return failures
 
 
 def case_sigterm_burst(server, program, work):
@@ -570,6 +636,7 @@ CASES = {
     "idle-peers": case_idle_peers,
     "connection-storm": case_connection_storm,
     "long-socket-path": case_long_socket_path,
+    "no-file-at-lock-path": case_no_file_at_lock_path,
     "sigterm-burst": case_sigterm_burst,
     "sighup-entries-closed": case_sighup_entries_closed,
     "sighup-entries-open": case_sighup_entries_open,

@@ -5,8 +5,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -70,26 +77,69 @@ TEST(LockFile, KilledHolderLeavesNoLock) {
     EXPECT_EQ(later.HolderPid(), ::getpid()) << "the file now names the new holder";
 }
 
+// Runs a call in a thread of its own; false when it has not returned within the time given. A call
+// that waits for ever is let go by unblock(), so that the test can end.
+bool returnsWithin(const std::function<void()>& call, int ms, const std::function<void()>& unblock) {
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread thread([&] {
+        call();
+        done.set_value();
+    });
+    const bool inTime = returned.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+    if (!inTime) {
+        unblock();
+    }
+    thread.join();
+    return inTime;
+}
+
+// Whatever lies at the lock path in place of a regular file is no lock: not taken, said what it is, and
+// never waited on, not even a FIFO that another process keeps open and locked (as an earlier run that
+// took it for its lock did). Reading the holder's process id from it does not wait either.
 TEST(LockFile, FailsWhereNoLockCanBeMade) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("elsewhere"));
     const QString link = dir.filePath(QStringLiteral("linked.lock"));
     ASSERT_TRUE(QFile::link(target, link));
+    const QString folder = dir.filePath(QStringLiteral("folder.lock"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.lock"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int fifoHeld = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fifoHeld, 0);
+    ASSERT_EQ(::flock(fifoHeld, LOCK_EX | LOCK_NB), 0);
     const struct {
         const char* name;
         QString path;
+        const char* said; // what the error says lies there; nullptr: the system's reason
     } cases[] = {
-        {"missing folder", dir.filePath(QStringLiteral("missing/data.lock"))},
-        {"a symbolic link in its place", link},
+        {"missing folder", dir.filePath(QStringLiteral("missing/data.lock")), nullptr},
+        {"a symbolic link in its place", link, "a symbolic link"},
+        {"a folder in its place", folder, "a folder"},
+        {"a FIFO in its place, held open and locked", fifo, "a FIFO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::LockFile lock(c.path);
-        EXPECT_EQ(lock.TryLock(), Result::Failed);
-        EXPECT_FALSE(lock.ErrorString().isEmpty());
+        Result result = Result::Locked;
+        // A line into the FIFO ends a read that waits on it.
+        const auto unblock = [&] { [[maybe_unused]] const ssize_t sent = ::write(fifoHeld, "\n", 1); };
+        EXPECT_TRUE(returnsWithin([&] { result = lock.TryLock(); }, 5000, unblock)) << "the lock waited";
+        EXPECT_EQ(result, Result::Failed);
         EXPECT_FALSE(lock.IsLocked());
+        if (c.said != nullptr) {
+            EXPECT_TRUE(lock.ErrorString().contains(QLatin1String(c.said)))
+                << lock.ErrorString().toStdString();
+        } else {
+            EXPECT_FALSE(lock.ErrorString().isEmpty());
+        }
+        qint64 pid = -1;
+        EXPECT_TRUE(returnsWithin([&] { pid = lock.HolderPid(); }, 5000, unblock)) << "the reading waited";
+        EXPECT_EQ(pid, 0);
     }
     EXPECT_FALSE(QFile::exists(target)) << "the link is not followed";
+    ::close(fifoHeld);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -281,6 +282,41 @@ TEST_F(SingleInstanceHolder, MakesRoomAmongManySilentPeersForNewcomers) {
     ASSERT_TRUE(answered.wait(30000));
     EXPECT_EQ(later.Result(), Outcome::CameForward);
     EXPECT_TRUE(peers[extra]->ClosedByHolder(1000)) << "the later start took the place of the oldest";
+}
+
+// A storm of peers that connect and leave, some before the holder takes them and some after: nothing of
+// them is left once the loop has turned, no peer object and no timer of theirs. A timer left in the loop
+// until it fires would pile up by the thousand under a storm, costing memory and slowing every turn.
+TEST_F(SingleInstanceHolder, KeepsNothingOfPeersThatLeft) {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    ASSERT_NE(loop, nullptr);
+    const auto held = [&] { return holder.findChildren<QObject*>().size(); };
+    const qsizetype heldBefore = held();
+    const qsizetype loopBefore = loop->children().size(); // single-shot timers belong to the loop
+    constexpr int kBurst = 500;
+    constexpr int kAtOnce = 8; // fewer than the listen queue holds: no connect waits for this thread's loop
+    for (int connected = 0; connected < kBurst; connected += kAtOnce) {
+        std::vector<std::unique_ptr<Peer>> peers;
+        for (int i = 0; i < kAtOnce; ++i) {
+            peers.push_back(std::make_unique<Peer>(socketPath));
+            ASSERT_TRUE(peers.back()->Connected());
+        }
+        peers.resize(kAtOnce / 2); // half of them leave before the holder looks
+        QCoreApplication::processEvents();
+        peers.clear(); // the others after it took them
+        QCoreApplication::processEvents();
+    }
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(held(), heldBefore) << "objects of peers that left are kept";
+    EXPECT_LE(loop->children().size(), loopBefore) << "timers of peers that left are kept";
+
+    QSignalSpy answered(&holder, &platform::SingleInstance::Answered);
+    LaterStart later(path);
+    ASSERT_TRUE(answered.wait(30000));
+    EXPECT_EQ(later.Result(), Outcome::CameForward);
 }
 
 // With no descriptor left for a waiting connection, the holder neither spins nor stops answering for

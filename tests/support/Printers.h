@@ -14,6 +14,21 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace platform {
 
+inline void PrintTo(LockFile::Result result, std::ostream* os) {
+    switch (result) {
+    case LockFile::Result::Locked:
+        *os << "Locked";
+        return;
+    case LockFile::Result::Held:
+        *os << "Held";
+        return;
+    case LockFile::Result::Failed:
+        *os << "Failed";
+        return;
+    }
+    *os << "Result(" << static_cast<int>(result) << ')';
+}
+
 inline void PrintTo(SingleInstance::Outcome outcome, std::ostream* os) {
     switch (outcome) {
     case SingleInstance::Outcome::Holder:
