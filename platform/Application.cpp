@@ -216,13 +216,19 @@ bool Application::cancelClose() {
     quitting_ = false;
     interactive_ = false;
     // The user stays in the program: with no window left on the screen, the main one comes back.
+    if (!hasVisibleWindow()) {
+        ComeForward();
+    }
+    return true;
+}
+
+bool Application::hasVisibleWindow() const {
     for (const QPointer<Window>& window : windows_) {
         if (window && !window->IsClosed() && window->isVisible()) {
             return true;
         }
     }
-    ComeForward();
-    return true;
+    return false;
 }
 
 void Application::HandBackWindowData() {
@@ -474,13 +480,8 @@ void Application::holdOpen(Window* window) {
 void Application::windowClosedByUser() {
     // Decide after the Close handlers ran: one of them may have opened another window.
     QTimer::singleShot(0, this, [this] {
-        if (quitting_ || !opened_) {
+        if (quitting_ || !opened_ || hasVisibleWindow()) {
             return;
-        }
-        for (const QPointer<Window>& window : windows_) {
-            if (window && !window->IsClosed() && window->isVisible()) {
-                return;
-            }
         }
         Quit(QuitKind::Interactive);
     });

@@ -134,6 +134,7 @@ private:
     void finishQuit();
     // Raises CancelClose; true when the program stays.
     bool cancelClose();
+    bool hasVisibleWindow() const;
     void raiseClose();
     static void saveAtProcessExit();
     // For the whole process: the handlers of SIGTERM, SIGINT and SIGHUP, which only wake the event loop

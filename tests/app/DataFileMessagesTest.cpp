@@ -1,4 +1,5 @@
 #include "app/DataFileMessages.h"
+#include "FileSizeLimit.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
 
@@ -22,6 +23,7 @@
 namespace {
 
 using testsupport::AppHarness;
+using testsupport::FileSizeLimit;
 
 const QString kFileName = QStringLiteral("DatrovaPrefsDataFile");
 // A file of the program's own making, a little over 1 KiB: a limit of 512 bytes stops its rewrite.
@@ -41,32 +43,9 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The files of this process may grow to 512 bytes and no further while it lives: the data file's
-// rewrite fails as on a full disk, with the system's own reason.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = 512;
-        active_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { lift(); }
-    void lift() {
-        if (active_) {
-            ::setrlimit(RLIMIT_FSIZE, &previous_);
-            std::signal(SIGXFSZ, previousHandler_);
-            active_ = false;
-        }
-    }
-    bool active() const { return active_; }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
+// The files of this process may grow so far and no further: the rewrite of kOldFile fails as on a full
+// disk, with the system's own reason.
+constexpr rlim_t kLimit = 512;
 
 // What a message window showed.
 struct Shown {
@@ -202,7 +181,7 @@ TEST(FailedSave, QuitTheUserAskedForAsksWhatToDo) {
         App& a = harness->app();
         a.gLanguage = 0;
         const QString path = harness->config().filePath(kFileName);
-        FileSizeLimit limit;
+        FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.active());
         std::deque<User::Answer> answers = c.answers;
         if (c.liftBeforeLastAnswer) {
@@ -256,7 +235,7 @@ TEST(FailedSave, TryAgainThatFailsForAnotherReasonSaysTheNewOne) {
     App& a = harness->app();
     const QString folder = harness->config().path();
     const QString moved = folder + QStringLiteral(".moved");
-    FileSizeLimit limit;
+    FileSizeLimit limit(kLimit);
     ASSERT_TRUE(limit.active());
     // First the size limit; then the folder is gone and a file lies in its place; then all is well.
     User user({[&](QMessageBox& box) {
@@ -293,7 +272,7 @@ TEST(FailedSave, EndingWithNoOneToAskSaysSoOnStderrAndEndsWithOne) {
         a.InstallSignalHandlers();
         const QString path = harness->config().filePath(kFileName);
         testing::internal::CaptureStderr(); // its file is made before the limit
-        FileSizeLimit limit;
+        FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.active());
         std::deque<User::Answer> answers;
         if (whileAsking) {

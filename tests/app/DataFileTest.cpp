@@ -1,4 +1,5 @@
 #include "AllocationFailure.h"
+#include "FileSizeLimit.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -17,7 +17,6 @@
 #include <new>
 #include <optional>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 namespace {
 
 using testsupport::AppHarness;
+using testsupport::FileSizeLimit;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -571,33 +571,6 @@ TEST(DataFile, HoldsComparesEveryByte) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     EXPECT_FALSE(DataFileWriter::Holds(dir.filePath(QStringLiteral("folder")), QByteArray()));
 }
-
-namespace {
-
-// Files of this process may grow to `bytes` and no further while it lives, as on a disk that fills up;
-// writes past it fail instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool active() const { return active_; }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool active_ = false;
-};
-
-} // namespace
 
 // The writer buffers: a full disk shows only when the last bytes go out at the commit, and then the
 // old file must stay, not be replaced by what little got through.

@@ -112,34 +112,31 @@ def case_sparse_2gb(server, program, work):
     return "the 2 GB file: " + untouched_or_complete(path, before)
 
 
-def case_huge_name(server, program, work, worked_example):
+def too_large_to_hold(server, program, work, worked_example, name, after_head, tail, what):
+    """The worked example's settings and holidays, then `after_head` and 8 GB of a sparse hole ending in
+    `tail`, under a 1 GB limit: the program cannot hold what the file holds, leaves the file untouched
+    and says why."""
     with open(worked_example, "rb") as f:
         head = b"\n".join(f.read().split(b"\n")[:42]) + b"\n"
-    entry = b"24\t12\t1950\t"
-    path, before, err = run(server, program, work, "huge-name",
+    path, before, err = run(server, program, work, name,
                             lambda config, path: existing_folder(
-                                config, path, lambda p: sparse_file(p, head + entry, 8 << 30, b"\t*\n")),
+                                config, path, lambda p: sparse_file(p, head + after_head, 8 << 30, tail)),
                             limit=1 << 30)
     if untouched_or_complete(path, before) != "untouched":
-        raise Failure("the file with an entry it could not hold was replaced")
+        raise Failure(f"the file with {what} was replaced")
     if "out of memory" not in err:
         raise Failure("stderr does not say why the file was not read:\n" + err)
-    return "the file with an 8 GB name: untouched, and stderr says so"
+    return f"the file with {what}: untouched, and stderr says so"
+
+
+def case_huge_name(server, program, work, worked_example):
+    return too_large_to_hold(server, program, work, worked_example, "huge-name", b"24\t12\t1950\t", b"\t*\n",
+                             "an 8 GB name")
 
 
 def case_huge_beyond(server, program, work, worked_example):
-    with open(worked_example, "rb") as f:
-        head = b"\n".join(f.read().split(b"\n")[:42]) + b"\n"
-    entries = b"1\t1\t2000\tN\t*\n" * 400
-    path, before, err = run(server, program, work, "huge-beyond",
-                            lambda config, path: existing_folder(
-                                config, path, lambda p: sparse_file(p, head + entries, 8 << 30, b"\n")),
-                            limit=1 << 30)
-    if untouched_or_complete(path, before) != "untouched":
-        raise Failure("the file with more beyond its entries than it could hold was replaced")
-    if "out of memory" not in err:
-        raise Failure("stderr does not say why the file was not read:\n" + err)
-    return "the file with 8 GB beyond its 400th entry: untouched, and stderr says so"
+    return too_large_to_hold(server, program, work, worked_example, "huge-beyond",
+                             b"1\t1\t2000\tN\t*\n" * 400, b"\n", "8 GB beyond its 400th entry")
 
 
 def case_new_folder(server, program, work):
