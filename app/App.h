@@ -149,6 +149,7 @@ private:
     // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
     // the path and the reason, when a write that was needed failed.
     bool savePreferences(QString& path, QString& why);
+    bool trySavePreferences(QString& path, QString& why);
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
 

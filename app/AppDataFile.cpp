@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
@@ -173,6 +174,22 @@ void App::WritePreferencesFile() {
 }
 
 bool App::savePreferences(QString& path, QString& why) {
+    // Whatever stops the save, running out of memory included, is a save that failed: the user is asked,
+    // or the program ends with 1, never as if the file had been written.
+    try {
+        return trySavePreferences(path, why);
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("out of memory");
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        why = QStringLiteral("unexpected failure");
+    }
+    report(QStringLiteral("cannot write %1 (%2); the previous file is kept").arg(path, why));
+    return false;
+}
+
+bool App::trySavePreferences(QString& path, QString& why) {
     const QString folder = gmGetPreferencesFolder();
     if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
         return true;

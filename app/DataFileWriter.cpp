@@ -47,10 +47,12 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
         return false;
     }
     // A short write is no failure by itself; the write of the rest says why the file takes no more (no
-    // space left, a file-size limit).
-    qint64 done = WriteBytes(file_, bytes);
-    while (done > 0 && done < bytes.size()) {
-        const qint64 more = WriteBytes(file_, bytes.sliced(done));
+    // space left, a file-size limit). The rest goes from where the last write stopped, not as a copy:
+    // the lines beyond the entries may be most of the memory the program holds.
+    const QByteArrayView all(bytes);
+    qint64 done = WriteBytes(file_, all);
+    while (done > 0 && done < all.size()) {
+        const qint64 more = WriteBytes(file_, all.sliced(done));
         done = more > 0 ? done + more : more;
     }
     if (done != bytes.size()) {
@@ -103,8 +105,8 @@ QString DataFileWriter::ErrorString() const {
     return error_;
 }
 
-qint64 DataFileWriter::WriteBytes(QSaveFile& file, const QByteArray& bytes) {
-    return file.write(bytes);
+qint64 DataFileWriter::WriteBytes(QSaveFile& file, QByteArrayView bytes) {
+    return file.write(bytes.data(), bytes.size());
 }
 
 bool DataFileWriter::Holds(const QString& path, std::initializer_list<QByteArrayView> pieces) {

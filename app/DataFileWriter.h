@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 #include <functional>
@@ -36,8 +37,9 @@ public:
     static std::unique_ptr<DataFileWriter> Make(const QString& path);
 
 protected:
-    // Writes to the temporary file; returns the number of bytes written or -1.
-    virtual qint64 WriteBytes(QSaveFile& file, const QByteArray& bytes);
+    // Writes to the temporary file; returns the number of bytes written or -1. After a short write it
+    // is called again with the rest, a view into the same bytes.
+    virtual qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes);
 
 private:
     bool flushAll();

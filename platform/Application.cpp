@@ -85,13 +85,12 @@ Application::Application() {
         if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             gui->setQuitOnLastWindowClosed(false);
             // The desktop session ending saves like any other quit.
-            connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Quit(); });
+            connect(gui, &QGuiApplication::commitDataRequest, this,
+                    [this](QSessionManager&) { Quit(QuitKind::Unattended); });
         }
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-            if (!quitting_) {
-                Quit();
-            }
-        });
+        // Qt's own quit: no one is asked any more.
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { Quit(QuitKind::Unattended); });
     }
 }
 
@@ -141,29 +140,43 @@ void Application::Open() {
 
 int Application::Run() {
     Open();
-    if (quitDone_) {
+    if (HasQuit()) {
         return exitCode_;
     }
     loopRunning_ = true;
     const int code = QCoreApplication::exec();
     loopRunning_ = false;
-    if (!quitDone_) {
-        Quit();
+    if (!HasQuit()) {
+        Quit(QuitKind::Unattended);
     }
     return exitCode_ != 0 ? exitCode_ : code;
 }
 
 void Application::Quit(QuitKind kind) {
-    if (quitting_) {
-        if (kind == QuitKind::Unattended && !unattended_) {
-            unattended_ = true;
+    switch (state_) {
+    case QuitState::Running:
+        break;
+    case QuitState::Asking:
+        // No one is there to answer any more: the question ends, and the quit goes on once it unwinds.
+        if (kind == QuitKind::Unattended && quitKind_ != QuitKind::Unattended) {
+            quitKind_ = QuitKind::Unattended;
             emit NoOneToAsk();
         }
         return;
+    case QuitState::Closing:
+    case QuitState::Done:
+        if (kind == QuitKind::Unattended) {
+            quitKind_ = QuitKind::Unattended;
+        }
+        return;
     }
-    quitting_ = true;
-    interactive_ = kind == QuitKind::Interactive;
-    unattended_ = unattended_ || kind == QuitKind::Unattended;
+    quitKind_ = kind;
+    // Asked with every window as it is, an open dialog and what was typed in it included: Cancel must
+    // find them so.
+    if (kind == QuitKind::Interactive && cancelClose()) {
+        return;
+    }
+    state_ = QuitState::Closing;
     // A modal dialog's caller must unwind before the windows close: cancel it, and finish the quit from
     // the outer loop.
     for (const QPointer<Window>& window : windows_) {
@@ -177,10 +190,7 @@ void Application::Quit(QuitKind kind) {
 }
 
 void Application::finishQuit() {
-    if (quitDone_) {
-        return;
-    }
-    if (interactive_ && !unattended_ && cancelClose()) {
+    if (state_ == QuitState::Done) {
         return;
     }
     for (const QPointer<Window>& window : inQuitOrder(windows_)) {
@@ -201,6 +211,7 @@ void Application::finishQuit() {
 }
 
 bool Application::cancelClose() {
+    state_ = QuitState::Asking;
     // The save that CancelClose tries first needs descriptors as much as the last one.
     emit Closing();
     bool cancel = false;
@@ -210,11 +221,10 @@ bool Application::cancelClose() {
         ReportUnhandledException("App.CancelClose");
     }
     // An ending with no one to ask that came meanwhile goes on whatever the answer was.
-    if (!cancel || unattended_) {
+    if (!cancel || quitKind_ == QuitKind::Unattended) {
         return false;
     }
-    quitting_ = false;
-    interactive_ = false;
+    state_ = QuitState::Running;
     // The user stays in the program: with no window left on the screen, the main one comes back.
     if (!hasVisibleWindow()) {
         ComeForward();
@@ -244,28 +254,54 @@ void Application::HandBackWindowData() {
 }
 
 void Application::raiseClose() {
-    if (closeRaised_) {
+    if (state_ == QuitState::Done) {
         return;
     }
-    closeRaised_ = true;
+    state_ = QuitState::Done;
     emit Closing();
     try {
         Event_Close();
     } catch (...) {
+        // Whatever Close had to do (the save) is not done: the ending must not pass as a good one.
         ReportUnhandledException("App.Close");
+        exitCode_ = 1;
     }
-    quitDone_ = true;
 }
 
 void Application::ComeForward() {
-    if (quitting_) {
-        return;
-    }
     try {
-        Event_ComeForward();
+        switch (state_) {
+        case QuitState::Running:
+            Event_ComeForward();
+            break;
+        case QuitState::Asking:
+            bringQuestionForward();
+            break;
+        case QuitState::Closing:
+        case QuitState::Done:
+            break;
+        }
     } catch (...) {
         ReportUnhandledException("coming forward");
     }
+}
+
+void Application::bringQuestionForward() {
+    // Until the save has failed there is no question yet, and nothing to bring forward.
+    QWidget* question = QApplication::activeModalWidget();
+    if (question == nullptr) {
+        return;
+    }
+    // A dialog goes down with the window it belongs to: each window it stands over comes back first.
+    for (QWidget* window = question; window != nullptr;
+         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+        if (window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }
+        window->show();
+    }
+    question->raise();
+    question->activateWindow();
 }
 
 void Application::SaveAtExit() {
@@ -282,13 +318,13 @@ void Application::SaveAtExit() {
 void Application::saveAtProcessExit() {
     Application* app = gSavedAtExit;
     gSavedAtExit = nullptr;
-    if (app == nullptr || !app->opened_ || app->closeRaised_) {
+    if (app == nullptr || !app->opened_ || app->state_ == QuitState::Done) {
         return;
     }
     // The quit routine without the display: no window is made, closed or drawn; each open window hands
     // its data back as its Close would, then the application raises Close.
-    app->quitting_ = true;
-    app->unattended_ = true;
+    app->state_ = QuitState::Closing;
+    app->quitKind_ = QuitKind::Unattended;
     app->HandBackWindowData();
     app->raiseClose();
 }
@@ -480,7 +516,7 @@ void Application::holdOpen(Window* window) {
 void Application::windowClosedByUser() {
     // Decide after the Close handlers ran: one of them may have opened another window.
     QTimer::singleShot(0, this, [this] {
-        if (quitting_ || !opened_ || hasVisibleWindow()) {
+        if (state_ != QuitState::Running || !opened_ || hasVisibleWindow()) {
             return;
         }
         Quit(QuitKind::Interactive);
@@ -521,7 +557,7 @@ void Application::InstallSignalHandlers() {
     signalNotifier_ = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, this);
     connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
         drainSignalBytes();
-        Quit();
+        Quit(QuitKind::Unattended);
     });
 }
 

@@ -53,15 +53,24 @@ public:
     // session's end), who cannot be asked anything.
     enum class QuitKind { Unattended, Interactive };
 
-    // The one quit routine, whatever triggers it: ends an open modal dialog as cancelled, raises
-    // CancelClose when the user asked for the quit, closes every window (in QuitOrder), raises Close and
-    // leaves the event loop. Runs once, unless CancelClose keeps the program running. An unattended quit
-    // that comes while CancelClose asks the user ends the question (NoOneToAsk) and the program.
-    void Quit(QuitKind kind = QuitKind::Unattended);
-    bool IsQuitting() const { return quitting_; }
-    bool HasQuit() const { return quitDone_; }
+    // Where the program is in its life. Asking: a quit the user asked for tries its save and, when the
+    // save fails, asks what to do; the question may be up for as long as the user takes to answer, and
+    // the program runs on meanwhile (a second start or a tray click brings the question forward).
+    // Closing: the windows close and Close is raised. Done: Close has been raised.
+    enum class QuitState { Running, Asking, Closing, Done };
+
+    // The one quit routine, whatever triggers it. An interactive quit first raises CancelClose, with
+    // every window as it is, an open modal dialog included; true from it keeps the program running. The
+    // quit then ends an open modal dialog as cancelled, closes every window (in QuitOrder), raises Close
+    // and leaves the event loop, once. An unattended quit that comes while the program asks ends the
+    // question (NoOneToAsk) and the program.
+    void Quit(QuitKind kind);
+    QuitState State() const { return state_; }
+    // Closing or done: no window is made, nothing is rebuilt, and a later start waits for the end.
+    bool IsQuitting() const { return state_ == QuitState::Closing || state_ == QuitState::Done; }
+    bool HasQuit() const { return state_ == QuitState::Done; }
     // True once an ending with no one to ask has come: nothing may wait for an answer any more.
-    bool IsUnattended() const { return unattended_; }
+    bool IsUnattended() const { return state_ != QuitState::Running && quitKind_ == QuitKind::Unattended; }
 
     // The program's exit code: 0 unless something that had to be done at the quit failed.
     void SetExitCode(int code) { exitCode_ = code; }
@@ -71,7 +80,8 @@ public:
     void HandBackWindowData();
 
     // Brings the program forward (started again, its tray icon clicked): raises ComeForward, which
-    // shows the main window, made anew when the user had closed it. Nothing while quitting.
+    // shows the main window, made anew when the user had closed it; while the program asks, the question
+    // comes forward instead. Nothing while quitting.
     void ComeForward();
 
     // From the first turn of the event loop on, a process that ends without the quit routine (the
@@ -134,6 +144,8 @@ private:
     void finishQuit();
     // Raises CancelClose; true when the program stays.
     bool cancelClose();
+    // The window that asks, de-minimised, raised and activated.
+    static void bringQuestionForward();
     bool hasVisibleWindow() const;
     void raiseClose();
     static void saveAtProcessExit();
@@ -149,12 +161,10 @@ private:
     QList<QPointer<Window>> heldOpens_;
     bool opened_ = false;
     bool opening_ = false;
-    bool quitting_ = false;
-    bool quitDone_ = false;
-    bool interactive_ = false;
-    bool unattended_ = false;
+    QuitState state_ = QuitState::Running;
+    // The kind of the quit under way; an unattended quit overrides an interactive one.
+    QuitKind quitKind_ = QuitKind::Interactive;
     int exitCode_ = 0;
-    bool closeRaised_ = false;
     bool loopRunning_ = false;
     QSocketNotifier* signalNotifier_ = nullptr;
     std::unique_ptr<DockTile> dockTile_;

@@ -4,7 +4,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <memory>
 
 namespace platform {
 
@@ -23,7 +22,9 @@ MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
     if (app != nullptr && app->IsUnattended()) {
         return Answer::Unanswered;
     }
-    const std::unique_ptr<QMessageBox> box(make(parent));
+    // The parent owns the box too: when it goes while the box asks, the box goes with it, so only a
+    // guarded pointer may look at it afterwards.
+    const QPointer<QMessageBox> box = make(parent);
     box->setWindowModality(Qt::ApplicationModal);
     QPushButton* action = nullptr;
     QPushButton* alternate = nullptr;
@@ -40,23 +41,26 @@ MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
         box->setEscapeButton(cancel);
     }
     if (app != nullptr) {
-        QObject::connect(app, &Application::NoOneToAsk, box.get(), [&box] { box->done(-1); });
+        QObject::connect(app, &Application::NoOneToAsk, box, [box] { box->done(-1); });
     }
     box->exec();
-    const QAbstractButton* pressed = box->clickedButton();
+    // A box that went with its parent was closed without an answer, as by its close box.
+    Answer answer = CancelButton.isEmpty() ? Answer::Unanswered : Answer::Cancel;
+    if (box) {
+        const QAbstractButton* pressed = box->clickedButton();
+        if (pressed != nullptr && pressed == action) {
+            answer = Answer::Action;
+        } else if (pressed != nullptr && pressed == alternate) {
+            answer = Answer::AlternateAction;
+        } else if (pressed != nullptr && pressed == cancel) {
+            answer = Answer::Cancel;
+        }
+        delete box.data();
+    }
     if (app != nullptr && app->IsUnattended()) {
         return Answer::Unanswered;
     }
-    if (pressed != nullptr && pressed == action) {
-        return Answer::Action;
-    }
-    if (pressed != nullptr && pressed == alternate) {
-        return Answer::AlternateAction;
-    }
-    if (pressed != nullptr && pressed == cancel) {
-        return Answer::Cancel;
-    }
-    return cancel != nullptr ? Answer::Cancel : Answer::Unanswered;
+    return answer;
 }
 
 QPointer<QMessageBox> MessageDialog::ShowWithin(QWidget* parent) const {

@@ -469,9 +469,9 @@ public:
     FailingWriter(const QString& path, qint64 budget) : DataFileWriter(path), budget_(budget) {}
 
 protected:
-    qint64 WriteBytes(QSaveFile& file, const QByteArray& bytes) override {
+    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
         const qint64 allowed = std::min<qint64>(budget_, bytes.size());
-        const qint64 written = allowed > 0 ? file.write(bytes.left(allowed)) : 0;
+        const qint64 written = allowed > 0 ? file.write(bytes.data(), allowed) : 0;
         budget_ -= std::max<qint64>(written, 0);
         return written == bytes.size() ? written : -1;
     }
@@ -661,7 +661,7 @@ TEST(DataFile, UnreadableFileIsLeftUntouched) {
         App& a = harness.open();
         const bool defaults = a.gVorwarnzeit == 20 && a.gNachwarnzeit == 20;
         a.gVorwarnzeit = 5;
-        a.Quit();
+        a.Quit(platform::Application::QuitKind::Unattended);
         return defaults ? 0 : 4;
     });
     EXPECT_EQ(code, 0) << "2: no unprivileged user, 3: file hidden or readable, 4: not the defaults";

@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace entriestest;
 
@@ -307,23 +309,29 @@ TEST_F(DentistDialog, QuittingWithTheDialogOpenSavesTheRowsOnce) {
     w->ActOnButton(0);
     w->ListBox1->SetCell(1, 3, QStringLiteral("Neu"));
     const QString path = harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile"));
-    int writes = 0;
-    QTimer::singleShot(0, [this, &writes, path] {
+    // The quit saves while the dialog is still up, so that a failed save could be asked about with the
+    // dialog as it is; the dialog ends only once the quit goes on, and nothing is written after that.
+    const auto inode = [path]() -> std::optional<ino_t> {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? std::optional(info.st_ino)
+                                                                        : std::nullopt;
+    };
+    std::optional<std::optional<ino_t>> savedWhileUp;
+    QTimer::singleShot(0, [this, &savedWhileUp, inode] {
         ASSERT_NE(WindowZahnarzttermin::existing(), nullptr);
         WindowZahnarzttermin::existing()->EditFieldTag->SetText("5");
         WindowZahnarzttermin::existing()->EditFieldMonat->SetText("3");
         a.HandleMenuCommand(QStringLiteral("FileQuit")); // Ctrl+Q from the dialog's menu bar
-        if (QFile::exists(path)) {
-            ++writes;
-            QFile::remove(path);
-        }
+        savedWhileUp = inode();
     });
     w->ActOnButton(1);
     EXPECT_EQ(WindowZahnarzttermin::existing(), nullptr);
     QCoreApplication::processEvents();
     testsupport::AppHarness::flushDeletes();
     EXPECT_TRUE(a.HasQuit());
-    EXPECT_EQ(writes, 0); // nothing was written while the dialog was still up
+    ASSERT_TRUE(savedWhileUp.has_value());
+    ASSERT_TRUE(savedWhileUp->has_value()) << "the quit did not save before it ended the dialog";
+    EXPECT_EQ(inode(), *savedWhileUp) << "the file was written twice";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();

@@ -188,8 +188,8 @@ TEST(Application, QuitClosesWindowsInOrderBeforeTheApplicationCloses) {
     main->name = "main";
     main->order = 1;
     main->Show(); // main is in front; the order must still put it last
-    app.Quit();
-    app.Quit(); // runs once
+    app.Quit(platform::Application::QuitKind::Unattended);
+    app.Quit(platform::Application::QuitKind::Unattended); // runs once
     EXPECT_EQ(scope.log, (std::vector<std::string>{"app.open", "w.open", "w.open", "prefs.close",
                                                    "main.close", "app.close"}));
     EXPECT_EQ(app.closes, 1);
@@ -205,7 +205,7 @@ TEST(Application, QuitDuringAModalDialogCancelsItFirst) {
     HiddenWindow* dialog = HiddenWindow::instance();
     dialog->name = "dialog";
     bool returned = false;
-    QTimer::singleShot(0, &app, [&app] { app.Quit(); });
+    QTimer::singleShot(0, &app, [&app] { app.Quit(platform::Application::QuitKind::Unattended); });
     dialog->ShowModal();
     returned = true;
     // The code after ShowModal ran before the windows closed and the app saved.

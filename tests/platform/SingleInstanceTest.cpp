@@ -183,7 +183,7 @@ TEST(SingleInstance, StartDuringAQuitWaitsForTheLockAndRuns) {
     app.Open();
     auto holder = std::make_unique<platform::SingleInstance>(path);
     ASSERT_EQ(holder->Start(), Outcome::Holder);
-    app.Quit();
+    app.Quit(platform::Application::QuitKind::Unattended);
 
     QSignalSpy answered(holder.get(), &platform::SingleInstance::Answered);
     LaterStart later(path);
@@ -362,7 +362,7 @@ TEST_F(SingleInstanceHolder, RestsOutOfDescriptorsAndItsQuitStillSaves) {
     EXPECT_TRUE(silent[0]->ClosedByHolder(1000)) << "a newcomer takes the oldest peer's descriptor";
     EXPECT_FALSE(silent[4]->ClosedByHolder(20));
     ASSERT_EQ(lowestFreeDescriptor(), -1) << "the peers hold every descriptor left";
-    app.Quit();
+    app.Quit(platform::Application::QuitKind::Unattended);
     EXPECT_TRUE(savedAtQuit) << saved.errorString().toStdString();
 }
 

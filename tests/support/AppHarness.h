@@ -62,7 +62,7 @@ public:
 
     // The quit routine, then the deferred deletions it left.
     void quit() {
-        app_->Quit();
+        app_->Quit(platform::Application::QuitKind::Unattended);
         flushDeletes();
         QCoreApplication::processEvents();
         flushDeletes();
