@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/DockTile.h"
+#include "platform/Headless.h"
 #include "platform/Menu.h"
 #include "platform/Window.h"
 
@@ -300,7 +301,9 @@ void Application::bringQuestionForward() {
         }
         window->show();
     }
-    question->raise();
+    if (!HeadlessPlatform()) {
+        question->raise();
+    }
     question->activateWindow();
 }
 

@@ -1,4 +1,5 @@
 #include "app/DataFileMessages.h"
+#include "app/DataFileWriter.h"
 #include "FileSizeLimit.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <deque>
 #include <functional>
+#include <new>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -296,6 +299,105 @@ TEST(FailedSave, EndingWithNoOneToAskSaysSoOnStderrAndEndsWithOne) {
         EXPECT_TRUE(a.HasQuit());
         EXPECT_EQ(a.ExitCode(), 1);
         EXPECT_NE(err.find("previous file is kept"), std::string::npos) << err;
+        EXPECT_EQ(readFile(path), kOldFile);
+    }
+}
+
+// While the question is up the program runs: nothing counts it as quitting, and coming forward (a
+// second start, a tray click) brings the question back from under a minimised window, not the main
+// window. Cancel after the user closed the last window brings the main window back.
+TEST(FailedSave, WhileAskingTheProgramRunsAndTheQuestionComesForward) {
+    auto harness = startChanged();
+    App& a = harness->app();
+    FileSizeLimit limit(kLimit);
+    ASSERT_TRUE(limit.active());
+    std::optional<platform::Application::QuitState> stateWhileAsking;
+    bool quittingWhileAsking = true;
+    bool questionForward = false;
+    User user({[&](QMessageBox& box) {
+                   stateWhileAsking = a.State();
+                   quittingWhileAsking = a.IsQuitting();
+                   // The user minimises the window the question stands over, and the question with it.
+                   QPointer<QWidget> over = box.parentWidget()->window();
+                   over->showMinimized();
+                   QCoreApplication::processEvents();
+                   a.ComeForward();
+                   QCoreApplication::processEvents();
+                   questionForward = over != nullptr && !over->isMinimized() && box.isVisible() &&
+                                     QApplication::activeWindow() == &box;
+                   User::presses(Qt::Key_Escape)(box);
+               },
+               User::presses(Qt::Key_Escape)});
+    pressCtrlQ();
+    ASSERT_EQ(user.asked().size(), 1u);
+    EXPECT_EQ(stateWhileAsking, platform::Application::QuitState::Asking);
+    EXPECT_FALSE(quittingWhileAsking);
+    EXPECT_TRUE(questionForward);
+    EXPECT_EQ(a.State(), platform::Application::QuitState::Running);
+
+    // The user closes the last window, which is a quit they asked for, and cancels it.
+    WindowMain::existing()->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::keyClick(WindowMain::existing(), Qt::Key_W, Qt::ControlModifier);
+    for (int turns = 0; turns < 100 && user.asked().size() < 2; ++turns) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    AppHarness::flushDeletes();
+    ASSERT_EQ(user.asked().size(), 2u);
+    ASSERT_NE(WindowMain::existing(), nullptr) << "Cancel left the program without a window";
+    EXPECT_TRUE(WindowMain::existing()->isVisible());
+    limit.lift();
+    pressCtrlQ();
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
+}
+
+namespace {
+
+// A writer that cannot get the memory for its work.
+class WriterOutOfMemory : public DataFileWriter {
+public:
+    using DataFileWriter::DataFileWriter;
+
+protected:
+    qint64 WriteBytes(QSaveFile&, QByteArrayView) override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+// An exception inside the save is a save that failed like any other: the user is asked, or the program
+// ends with 1 and says why; the old file stays.
+TEST(FailedSave, ExceptionInTheSaveIsAFailedSave) {
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "Ctrl+Q" : "SIGTERM");
+        auto harness = startChanged();
+        App& a = harness->app();
+        a.gLanguage = 0;
+        a.InstallSignalHandlers();
+        const QString path = harness->config().filePath(kFileName);
+        DataFileWriter::SetFactory([](const QString& p) { return std::make_unique<WriterOutOfMemory>(p); });
+        testing::internal::CaptureStderr();
+        User user(asked ? std::deque<User::Answer>{User::clicks(QStringLiteral("Quit Without Saving"))}
+                        : std::deque<User::Answer>{});
+        if (asked) {
+            pressCtrlQ();
+        } else {
+            ::raise(SIGTERM);
+            for (int turns = 0; turns < 100 && !a.HasQuit(); ++turns) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            AppHarness::flushDeletes();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        DataFileWriter::SetFactory({});
+        ASSERT_EQ(user.asked().size(), asked ? 1u : 0u);
+        if (asked) {
+            EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("out of memory")))
+                << user.asked()[0].text.toStdString();
+        }
+        EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
+        EXPECT_TRUE(a.HasQuit());
+        EXPECT_EQ(a.ExitCode(), 1);
         EXPECT_EQ(readFile(path), kOldFile);
     }
 }
