@@ -1,9 +1,12 @@
 #include "platform/Application.h"
 #include "platform/Menu.h"
+#include "platform/MessageDialog.h"
 #include "platform/Window.h"
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -457,4 +460,50 @@ TEST(Application, CutCopyPasteActOnWhicheverTextEditorHasTheFocus) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     app.SetMenuBar(nullptr);
+}
+
+namespace {
+
+class CloseFailsApp : public platform::Application {
+protected:
+    void Event_Close() override { throw std::runtime_error("the save could not be done"); }
+};
+
+} // namespace
+
+// Whatever Close had to do was not done: the program does not end as if all went well.
+TEST(Application, ExceptionInCloseEndsWithOne) {
+    CloseFailsApp app;
+    app.Open();
+    testing::internal::CaptureStderr();
+    app.Quit(platform::Application::QuitKind::Unattended);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(app.HasQuit());
+    EXPECT_EQ(app.ExitCode(), 1);
+    EXPECT_NE(err.find("the save could not be done"), std::string::npos) << err;
+}
+
+// The window a question stands over may go while it asks; the question goes with it, once, and counts
+// as closed without an answer.
+TEST(MessageDialog, ParentThatGoesWhileItAsksTakesTheQuestionWithIt) {
+    RecordingApp app;
+    app.Open();
+    for (const bool withCancel : {true, false}) {
+        SCOPED_TRACE(withCancel ? "with a cancel button" : "without one");
+        auto* parent = new QWidget;
+        parent->show();
+        platform::MessageDialog question;
+        question.Message = QStringLiteral("Ask");
+        question.ActionButton = QStringLiteral("Yes");
+        question.CancelButton = withCancel ? QStringLiteral("Cancel") : QString();
+        QPointer<QMessageBox> asked;
+        QTimer::singleShot(0, parent, [parent, &asked] {
+            asked = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            delete parent;
+        });
+        const platform::MessageDialog::Answer answer = question.ShowModalWithin(parent);
+        EXPECT_EQ(answer, withCancel ? platform::MessageDialog::Answer::Cancel
+                                     : platform::MessageDialog::Answer::Unanswered);
+        EXPECT_TRUE(asked.isNull()) << "the question outlived the window it stood over";
+    }
 }
