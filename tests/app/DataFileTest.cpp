@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <vector>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -518,6 +519,41 @@ TEST(DataFile, WriteThatSucceedsReplacesTheFile) {
     const QByteArray written = quitAndRead(*harness);
     EXPECT_TRUE(written.startsWith("99\n7\n"));
     EXPECT_EQ(written.mid(3), original.mid(3));
+}
+
+namespace {
+
+// Takes at most a few bytes a call, as a disk that is nearly full does, and notes where each call's
+// bytes lay in memory.
+class ShortWriter : public DataFileWriter {
+public:
+    using DataFileWriter::DataFileWriter;
+    std::vector<const char*> starts;
+
+protected:
+    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
+        starts.push_back(bytes.data());
+        return file.write(bytes.data(), std::min<qint64>(bytes.size(), 1000));
+    }
+};
+
+} // namespace
+
+// After a short write the rest goes from where it stopped, out of the same bytes: a copy of what is left
+// would, for a large file, take as much memory again.
+TEST(DataFile, ShortWritesGoOnFromWhereTheyStoppedWithoutACopy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file"));
+    const QByteArray bytes(4500, 'x');
+    ShortWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write(bytes));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(readFile(path), bytes);
+    ASSERT_EQ(writer.starts.size(), 5u);
+    for (std::size_t i = 0; i < writer.starts.size(); ++i) {
+        EXPECT_EQ(writer.starts[i], bytes.constData() + 1000 * i) << "write " << i;
+    }
 }
 
 // A quit that would write what the file holds already leaves it in place: no new file, no wait for the
