@@ -50,8 +50,11 @@ public:
     int ShowCount() const { return showCount_; }
 
 private:
+    class BlockedTrayClicks;
+
     PicturePtr tile_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<BlockedTrayClicks> blockedClicks_;
     bool started_ = false;
     int showCount_ = 0;
 };

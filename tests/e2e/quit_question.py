@@ -6,6 +6,8 @@ under a file-size limit on the running program, lifted before the last answer:
                              started again: the second start ends with 0 at once and the question has the
                              focus again. After Cancel a later start brings the main window forward; the
                              limit lifted, Ctrl+Q saves the birthday and ends with 0
+  tray-click-while-asking    the same question, the focus taken from it: a click on the program's icon in
+                             the system tray (a tray of the test's own) gives the question the focus again
   cancel-keeps-dentist-dialog  Ctrl+Q in the dentist dialog with its fields typed: Cancel (Escape) leaves
                              the dialog up with what was typed, and Return there enters the appointment;
                              the limit lifted, Ctrl+Q saves it and ends with 0
@@ -21,6 +23,7 @@ import time
 from data_file_messages import ask_at_quit, lift_limit, limited_start_file
 from program_life import bad_stderr, still_running
 from user_sessions import BIRTHDAY_LINE, DENTIST_LINE, QUIT_SECONDS, expect_entries, session_case
+from tray import DOCK_SECONDS, Tray
 from x11session import DENTIST_DIALOG, SAVE_QUESTION, Failure, read, run_case, wait_for, xcb_library
 
 # A start that finds the program running ends as soon as it has told it to come forward: far less than
@@ -141,6 +144,36 @@ def case_second_start_while_asking(server, program, work, start_file):
         return failures
 
 
+def case_tray_click_while_asking(server, program, work, start_file):
+    tray = Tray(server.display)
+    try:
+        tray.start()
+        with session_case(server, program, work, "tray") as (session, watch, failures):
+            old = limited_session(session, start_file)
+            made = watch.total()
+            run = session.run
+            icon = wait_for(tray.dock_request, "the program's request to dock its tray icon", DOCK_SECONDS)
+            # The test's tray only takes the request: the icon is shown where the test can click it.
+            run.xdotool("windowmap", "--sync", icon)
+            run.xdotool("windowmove", "--sync", icon, 600, 900)
+            question = ask_at_quit(session, old, failures)
+            take_focus(run, server.display, session.main)
+            if focused(run) == question:
+                raise Failure("the question kept the focus given to the desktop")
+            run.xdotool("mousemove", "--sync", "--window", icon, 5, 5, "click", "1")
+            try:
+                wait_for(lambda: focused(run) == question, "the question to have the focus again", 5)
+            except Failure as failure:
+                failures.append(f"{failure} (the focus is on {focused(run)}, the question is {question})")
+            run.keys(question, "Escape")
+            run.gone(question, "the question")
+            want = [line for line in old.split(b"\n")[42:-1]] + [BIRTHDAY_LINE]
+            end_saved(session, session.main, watch, made, want, failures)
+            return failures
+    finally:
+        tray.close()
+
+
 def case_cancel_keeps_dentist_dialog(server, program, work, start_file):
     with session_case(server, program, work, "dentist") as (session, watch, failures):
         old = limited_session(session, start_file)
@@ -170,6 +203,7 @@ def case_cancel_keeps_dentist_dialog(server, program, work, start_file):
 
 CASES = {
     "second-start-while-asking": case_second_start_while_asking,
+    "tray-click-while-asking": case_tray_click_while_asking,
     "cancel-keeps-dentist-dialog": case_cancel_keeps_dentist_dialog,
 }
 
