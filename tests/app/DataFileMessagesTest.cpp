@@ -1,6 +1,6 @@
 #include "app/DataFileMessages.h"
-#include "app/DataFileWriter.h"
 #include "FileSizeLimit.h"
+#include "app/DataFileWriter.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
 

@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace entriestest;
@@ -314,7 +314,7 @@ TEST_F(DentistDialog, QuittingWithTheDialogOpenSavesTheRowsOnce) {
     const auto inode = [path]() -> std::optional<ino_t> {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? std::optional(info.st_ino)
-                                                                        : std::nullopt;
+                                                                       : std::nullopt;
     };
     std::optional<std::optional<ino_t>> savedWhileUp;
     QTimer::singleShot(0, [this, &savedWhileUp, inode] {
