@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,26 @@ bool drawTextByInk(QPainter* painter, const QFontMetrics& metrics, const QRect& 
     return true;
 }
 
+// No character that draws anything advances by less than this share of the font's line height: the
+// narrowest glyphs ('i', 'l', '.') take a quarter of the font's size, thin spaces a fifth, hair spaces
+// a tenth or so, and the line height is a little more than the size. Marks and joiners advance by
+// nothing: a start made of them could fit, so a cut text always ends in an ellipsis.
+constexpr int kNarrowestAdvanceShare = 20;
+
+// The start of a text that certainly overfills a cell of the given width, or the whole text when it is
+// not longer than that. Measuring and eliding a text lays out every character of it, so a name of
+// millions of characters (a data file edited by hand) would cost seconds at every paint; what lies
+// beyond this start can never be shown in the cell. The cut never splits a surrogate pair.
+QString startOverfilling(const QString& text, int width, const QFontMetrics& metrics, bool& cut) {
+    const qsizetype most =
+        qsizetype{2} + qsizetype{std::max(width, 0)} * kNarrowestAdvanceShare / std::max(metrics.height(), 1);
+    cut = text.size() > most;
+    if (!cut) {
+        return text;
+    }
+    return text.first(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
+}
+
 } // namespace
 
 ListboxDelegate::ListboxDelegate(Listbox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -42,7 +64,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    const QString fullText = opt.text;
     opt.text.clear();
     opt.icon = QIcon();
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
@@ -81,16 +103,21 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const ListboxModel::CellData* cell = model->cell(index.row(), index.column());
     const int offset = model->columnOffset(index.column()) + (cell != nullptr ? cell->alignmentOffset : 0);
     const QRect textRect = r.adjusted(kTextPadding + offset, 0, -kTextPadding, 0);
-    if (!text.isEmpty() && textRect.width() > 0) {
+    if (!fullText.isEmpty() && textRect.width() > 0) {
         painter->setFont(opt.font);
         const QPalette::ColorGroup group =
             (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         const QFontMetrics metrics(opt.font);
+        bool cut = false;
+        const QString text = startOverfilling(fullText, r.width(), metrics, cut);
         // Most texts fit: measured once, they are drawn as they are, without a second layout for the
-        // eliding (which measures the same way; the mnemonic separator U+009C is left to it).
-        const bool fits = QFontMetricsF(opt.font).horizontalAdvance(text) <= textRect.width() &&
+        // eliding (which measures the same way; the mnemonic separator U+009C is left to it). A cut
+        // text goes on beyond its cell: it is never drawn whole, and ends in an ellipsis.
+        const bool fits = !cut && QFontMetricsF(opt.font).horizontalAdvance(text) <= textRect.width() &&
                           !text.contains(QChar(0x9c));
-        const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        const QString shown =
+            fits ? text
+                 : metrics.elidedText(cut ? text + QChar(0x2026) : text, Qt::ElideRight, textRect.width());
         const int alignment = model->columnAlignment(index.column());
         const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignHCenter
                                          : alignment == 3 ? Qt::AlignRight
@@ -106,7 +133,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         {colour, opt.palette.color(group, QPalette::Text)});
         }
         painter->setPen(colour);
-        if (fits || !drawTextByInk(painter, metrics, r.adjusted(offset, 0, 0, 0), textRect, text)) {
+        if (fits || cut || !drawTextByInk(painter, metrics, r.adjusted(offset, 0, 0, 0), textRect, text)) {
             painter->drawText(textRect, flags, shown);
         }
     }

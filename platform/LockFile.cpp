@@ -158,9 +158,15 @@ qint64 LockFile::HolderPid() const {
         } while (got < 0 && errno == EINTR);
     }
     ::close(fd);
-    const QByteArray read(text, std::max<ssize_t>(got, 0));
+    const QByteArrayView read(text, std::max<ssize_t>(got, 0));
+    // The first line, which may end with the file (a pid file written by hand or by another program has
+    // no line end). A line that goes on beyond what was read names no process we could tell.
+    const qsizetype end = read.indexOf('\n');
+    if (end < 0 && got == static_cast<ssize_t>(sizeof text)) {
+        return 0;
+    }
     bool ok = false;
-    const qint64 pid = read.left(read.indexOf('\n')).trimmed().toLongLong(&ok);
+    const qint64 pid = read.first(end < 0 ? read.size() : end).trimmed().toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
 }
 

@@ -608,6 +608,76 @@ TEST(DataFile, HoldsComparesEveryByte) {
     EXPECT_FALSE(DataFileWriter::Holds(dir.filePath(QStringLiteral("folder")), QByteArray()));
 }
 
+// The same bytes with one of them changed.
+QByteArray withByteChanged(QByteArray bytes, qsizetype at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    return bytes;
+}
+
+// Lines of an entry list, longer than the reading buffer of Holds, different at every offset.
+QByteArray longLines(int count, int first) {
+    QByteArray lines;
+    for (int i = first; i < first + count; ++i) {
+        lines += QByteArray::number(i % 28 + 1) + '\t' + QByteArray::number(i % 12 + 1) + "\t1970\tName " +
+                 QByteArray::number(i) + "\t*\n";
+    }
+    return lines;
+}
+
+// The quit compares the file with the head it would write and the lines it keeps beyond the entries:
+// the file must hold both, one after the other, byte for byte; where the two meet does not matter.
+TEST(DataFile, HoldsComparesBothPartsInTurn) {
+    QTemporaryDir dir;
+    const QByteArray head = "20\n7\n220\t100\n";
+    const QByteArray tail = "3\t4\t2001\tAnna\t*\n";
+    const QByteArray longHead = longLines(2000, 0);
+    const QByteArray longTail = longLines(2000, 5000);
+    ASSERT_GT(longHead.size(), 2 * 16384);
+    ASSERT_GT(longTail.size(), 2 * 16384);
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray first;
+        QByteArray second;
+        bool holds;
+    } cases[] = {
+        {"same bytes", head + tail, head, tail, true},
+        {"first part differs at its start", withByteChanged(head, 0) + tail, head, tail, false},
+        {"first part differs in its middle", withByteChanged(head, head.size() / 2) + tail, head, tail,
+         false},
+        {"first part differs at its end", withByteChanged(head, head.size() - 1) + tail, head, tail, false},
+        {"second part differs at its start", head + withByteChanged(tail, 0), head, tail, false},
+        {"second part differs in its middle", head + withByteChanged(tail, tail.size() / 2), head, tail,
+         false},
+        {"second part differs at its end", head + withByteChanged(tail, tail.size() - 1), head, tail, false},
+        {"file one byte longer", head + tail + '\n', head, tail, false},
+        {"file one byte shorter", head + tail.chopped(1), head, tail, false},
+        {"file holds the first part only", head, head, tail, false},
+        {"the parts meet elsewhere", head + tail, head + tail.first(3), tail.sliced(3), true},
+        {"the parts in the other order", tail + head, head, tail, false},
+        {"empty second part", head + tail, head + tail, QByteArray(), true},
+        {"empty second part, file longer", head + tail, head, QByteArray(), false},
+        {"empty first part", head + tail, QByteArray(), head + tail, true},
+        {"both empty, empty file", QByteArray(), QByteArray(), QByteArray(), true},
+        {"long parts, same bytes", longHead + longTail, longHead, longTail, true},
+        {"long first part differs beyond the first buffer", withByteChanged(longHead, 20000) + longTail,
+         longHead, longTail, false},
+        {"long second part differs beyond the first buffer", longHead + withByteChanged(longTail, 20000),
+         longHead, longTail, false},
+        {"long second part differs at its end", longHead + withByteChanged(longTail, longTail.size() - 1),
+         longHead, longTail, false},
+        {"long parts meet elsewhere", longHead + longTail, longHead.first(20000),
+         longHead.sliced(20000) + longTail, true},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::number(i++));
+        writeFile(path, c.file);
+        EXPECT_EQ(DataFileWriter::Holds(path, {c.first, c.second}), c.holds);
+    }
+}
+
 // The writer buffers: a full disk shows only when the last bytes go out at the commit, and then the
 // old file must stay, not be replaced by what little got through.
 TEST(DataFile, DiskFullAtCommitKeepsTheOldFile) {

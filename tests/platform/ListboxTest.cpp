@@ -1,11 +1,16 @@
 #include "platform/Listbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 using platform::Listbox;
 
@@ -21,6 +26,64 @@ platform::PicturePtr square(QColor colour, int size = 18) {
     picture->SetTransparent(1);
     return picture;
 }
+
+// A paint device that keeps the texts drawn on it, in the order they are drawn, and nothing else.
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { text += item.text(); }
+    Type type() const override { return User; }
+
+    QString text;
+};
+
+class TextDevice : public QPaintDevice {
+public:
+    explicit TextDevice(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QString text() const { return engine_.text; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize size_;
+    mutable TextRecorder engine_;
+};
 
 } // namespace
 
@@ -212,4 +275,53 @@ TEST(Listbox, ATabNoHandlerTakesClosesTheEditorInItsRow) {
         EXPECT_EQ(list.SelCount(), 1);
         EXPECT_EQ(list.currentIndex().row(), 0);
     }
+}
+
+// A name of millions of characters (a data file edited by hand) costs its cell little more to draw than
+// a name a little too long for it, and shows as any long name does: its start, elided.
+TEST(Listbox, AVeryLongTextCostsItsCellNoMoreThanALongOne) {
+    const QString words = QStringLiteral("Annemarie Wilhelmine von Hohenzollern ");
+    const QString name = words.repeated(5'000'000 / words.size() + 1);
+    Listbox list;
+    list.resize(300, 60);
+    list.SetHasHeading(false);
+    list.SetTextSize(12);
+    list.SetColumnWidths(QStringLiteral("300"));
+    list.AddRow(QStringLiteral("Anna"));
+    list.show();
+    QApplication::processEvents();
+
+    // What the cell shows: the texts drawn when the list is painted.
+    const auto shown = [&](const QString& text) {
+        list.SetCell(0, 0, text);
+        TextDevice device(list.viewport()->size());
+        QPainter painter(&device);
+        list.viewport()->render(&painter);
+        return device.text();
+    };
+    const QString longShown = shown(name.first(200));
+    EXPECT_TRUE(longShown.startsWith(QStringLiteral("Annemarie Wilhelmine"))) << longShown.toStdString();
+    EXPECT_TRUE(longShown.endsWith(QChar(0x2026))) << longShown.toStdString();
+    EXPECT_EQ(shown(name), longShown);
+
+    // The quickest of a few paints: a busy machine only ever makes a paint slower. A paint slower than
+    // the bound is not repeated, so that a cell that lays out the whole text fails in one paint. Laid
+    // out whole, the long name takes a hundred thousand times as long as the short one; cut to what
+    // its cell can show, about ten times (reading the name once remains).
+    QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto quickestPaint = [&](const QString& text, int times, qint64 bound) {
+        list.SetCell(0, 0, text);
+        qint64 quickest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < times && (i == 0 || quickest <= bound); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            list.viewport()->render(&image);
+            quickest = std::min(quickest, timer.nsecsElapsed());
+        }
+        return quickest;
+    };
+    const qint64 overfilling = quickestPaint(name.first(60), 20, std::numeric_limits<qint64>::max());
+    const qint64 bound = 500 * overfilling;
+    EXPECT_LE(quickestPaint(name, 5, bound), bound)
+        << "a paint of a cell with a 60-character name took " << overfilling << " ns";
 }

@@ -77,6 +77,42 @@ TEST(LockFile, KilledHolderLeavesNoLock) {
     EXPECT_EQ(later.HolderPid(), ::getpid()) << "the file now names the new holder";
 }
 
+// The holder's process id is the number on the file's first line, however that line ends; whatever
+// else is there names no process.
+TEST(LockFile, HolderPidIsTheNumberOnTheFirstLine) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray file;
+        qint64 pid;
+    } cases[] = {
+        {"as this program writes it", "12345\ndatrovix\nhost\n", 12345},
+        {"no line end", "12345", 12345},
+        {"one line", "12345\n", 12345},
+        {"a carriage return", "12345\r\n", 12345},
+        {"blanks around it", " 42  \n", 42},
+        {"the longest that fits", "9223372036854775807", 9223372036854775807},
+        {"empty", "", 0},
+        {"an empty first line", "\n12345\n", 0},
+        {"letters", "abc\n", 0},
+        {"digits then letters", "123abc", 0},
+        {"negative", "-5", 0},
+        {"zero", "0\n", 0},
+        {"too large", "99999999999999999999", 0},
+        {"a first line longer than is read", "12345" + QByteArray(40, ' ') + "6\n", 0},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::number(i++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.file), c.file.size());
+        file.close();
+        EXPECT_EQ(platform::LockFile(path).HolderPid(), c.pid);
+    }
+}
+
 // Runs a call in a thread of its own; false when it has not returned within the time given. A call
 // that waits for ever is let go by unblock(), so that the test can end.
 bool returnsWithin(const std::function<void()>& call, int ms, const std::function<void()>& unblock) {
