@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -11,9 +12,17 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
     auto* box = new QMessageBox(parent);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(Title);
-    box->setTextFormat(Qt::PlainText); // paths and the system's texts are shown as they are
     box->setText(Message);
     box->setInformativeText(Explanation);
+    // Paths and the system's texts are shown as they are, never taken for markup. The box has a
+    // setter for its main text's format only; the explanation's label would guess, so every label
+    // that shows one of the texts is told.
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty() && (label->text() == Message || label->text() == Explanation)) {
+            label->setTextFormat(Qt::PlainText);
+        }
+    }
     return box;
 }
 
