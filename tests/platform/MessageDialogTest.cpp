@@ -1,5 +1,6 @@
 #include "platform/MessageDialog.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -86,6 +87,48 @@ TEST(MessageDialog, ShowsMarkupAsItIs) {
             const QStringList read = readAloud(box);
             EXPECT_TRUE(read.contains(withPath)) << read.join(u'|').toStdString();
             EXPECT_TRUE(read.contains(plain)) << read.join(u'|').toStdString();
+        });
+    }
+}
+
+// However long the path, the box lies in the available area of its screen, its buttons with it, and
+// the whole text can still be read. Run again at a scale of 2 by CTest.
+TEST(MessageDialog, FitsTheScreenWhateverThePath) {
+    QString path = QStringLiteral("/home/u");
+    while (path.size() < 4000) {
+        path += QStringLiteral("/folder-%1").arg(path.size());
+    }
+    const struct {
+        const char* what;
+        bool asks;
+        bool pathInExplanation;
+    } cases[] = {
+        {"question, path in the explanation", true, true},
+        {"notice, path in the message", false, false},
+        {"notice, path in the explanation", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageDialog dialog;
+        dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
+        const QString withPath = QStringLiteral("The data file \u201c%1\u201d cannot be written.").arg(path);
+        const QString plain = QStringLiteral("The previous file is kept as it was.");
+        dialog.Message = c.pathInExplanation ? plain : withPath;
+        dialog.Explanation = c.pathInExplanation ? withPath : plain;
+        dialog.ActionButton = QStringLiteral("&Try Again");
+        dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
+        dialog.CancelButton = QStringLiteral("Cancel");
+        whileShown(dialog, c.asks, [&](QMessageBox& box) {
+            QCoreApplication::processEvents();
+            const QRect area = box.screen()->availableGeometry();
+            const QRect frame = box.frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.width() << "x" << frame.height() << " in " << area.width() << "x" << area.height();
+            for (const QAbstractButton* button : box.buttons()) {
+                const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_TRUE(area.contains(place)) << button->text().toStdString();
+            }
+            EXPECT_TRUE(box.detailedText().contains(path));
         });
     }
 }
