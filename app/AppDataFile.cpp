@@ -157,7 +157,7 @@ void App::applyPreferences(DataFileContent& c) {
     }
     entriesBeyond_ = std::move(c.EntriesBeyond);
     entriesInFile_ = gNumberOfEntries + c.EntriesBeyondCount;
-    if (!entriesBeyond_.isEmpty()) {
+    if (c.EntriesBeyondCount > 0) {
         startNotice_ = StartNotice::TooManyEntries;
     }
 }

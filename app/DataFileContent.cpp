@@ -134,16 +134,26 @@ void readEntries(LineReader& in, DataFileContent& c, int count) {
     }
 }
 
-qint64 countLines(const QByteArray& bytes) {
+// The entries the lines beyond the limit hold: every line, an empty one among them too, as the reader
+// takes it within the limit, but for an empty last line. A file that ends in an empty line has only
+// been given a line end too many, by an editor or by hand; nobody wrote an entry there. Its bytes
+// stay all the same.
+qint64 countEntries(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     LineReader lines(buffer);
     qint64 count = 0;
+    bool lastEmpty = false;
     while (lines.NextLine()) {
         ++count;
+        lastEmpty = true;
+        lines.ReadRestOfLine([&lastEmpty](QByteArrayView) {
+            lastEmpty = false;
+            return false; // one byte is enough to tell
+        });
     }
-    return count;
+    return lastEmpty ? count - 1 : count;
 }
 
 } // namespace
@@ -155,7 +165,7 @@ bool DataFileContent::Read(QIODevice& device, int holidays, int entries) {
         readEntries(in, *this, std::max(entries, 0));
         if (in.NextLine()) {
             EntriesBeyond = in.ReadToEnd();
-            EntriesBeyondCount = countLines(EntriesBeyond);
+            EntriesBeyondCount = countEntries(EntriesBeyond);
         }
     }
     return !in.Failed();

@@ -31,7 +31,7 @@ struct DataFileContent {
     };
     std::vector<Holiday> Holidays; // one for each holiday line present, in order
     std::vector<DatasetGeburtstag> Entries;
-    // The entry lines after the last one read into Entries, byte for byte, and how many there are.
+    // The lines after the last one read into Entries, byte for byte, and how many entries they hold.
     QByteArray EntriesBeyond;
     qint64 EntriesBeyondCount = 0;
 

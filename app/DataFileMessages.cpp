@@ -23,6 +23,7 @@ struct Texts {
     const char16_t* tooManyTitle;       // %1 name, %2 entries
     const char16_t* tooManyMessage;     // %1 path, %2 entries
     const char16_t* tooManyExplanation; // %1 shown, %2 the rest
+    const char16_t* tooManyExplanationOne; // %1 shown, and one more
 };
 
 // English first: it serves every language code the table does not hold.
@@ -35,7 +36,8 @@ const Texts kTexts[] = {
      u"Datrovix starts with the default settings and no entries. It leaves the file as it is and will "
      u"not save the changes of this run over it.",
      u"%1 holds %2 entries", u"The data file \u201c%1\u201d holds %2 entries.",
-     u"Datrovix shows the first %1. The other %2 stay in the file unchanged."},
+     u"Datrovix shows the first %1. The other %2 stay in the file unchanged.",
+     u"Datrovix shows the first %1. The other one stays in the file unchanged."},
     {1, u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.\n\n"
@@ -47,7 +49,8 @@ const Texts kTexts[] = {
      u"reste tel quel, et les modifications de cette session ne seront pas enregistr\u00e9es par-dessus.",
      u"%1 contient %2 entr\u00e9es",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb contient %2 entr\u00e9es.",
-     u"Datrovix affiche les %1 premi\u00e8res. Les %2 autres restent inchang\u00e9es dans le fichier."},
+     u"Datrovix affiche les %1 premi\u00e8res. Les %2 autres restent inchang\u00e9es dans le fichier.",
+     u"Datrovix affiche les %1 premi\u00e8res. L\u2019autre reste inchang\u00e9e dans le fichier."},
     {2, u"%1 wurde nicht gesichert", u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
      u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.\n\nDie bisherige Datei bleibt, wie "
      u"sie war. \u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.",
@@ -56,7 +59,8 @@ const Texts kTexts[] = {
      u"Datrovix startet mit den Standardeinstellungen und ohne Eintr\u00e4ge. Die Datei bleibt, wie sie "
      u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert.",
      u"%1 enth\u00e4lt %2 Eintr\u00e4ge", u"Die Datendatei \u201e%1\u201c enth\u00e4lt %2 Eintr\u00e4ge.",
-     u"Datrovix zeigt die ersten %1. Die \u00fcbrigen %2 bleiben unver\u00e4ndert in der Datei."},
+     u"Datrovix zeigt die ersten %1. Die \u00fcbrigen %2 bleiben unver\u00e4ndert in der Datei.",
+     u"Datrovix zeigt die ersten %1. Der \u00fcbrige bleibt unver\u00e4ndert in der Datei."},
     {6, u"%1 no se ha guardado", u"No se han podido guardar las entradas y los ajustes.",
      u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.\n\nEl archivo anterior se conserva "
      u"tal como estaba. \u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.",
@@ -65,7 +69,8 @@ const Texts kTexts[] = {
      u"Datrovix se inicia con los ajustes predeterminados y sin entradas. El archivo se deja como est\u00e1 "
      u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l.",
      u"%1 contiene %2 entradas", u"El archivo de datos \u00ab%1\u00bb contiene %2 entradas.",
-     u"Datrovix muestra las %1 primeras. Las otras %2 se quedan sin cambios en el archivo."},
+     u"Datrovix muestra las %1 primeras. Las otras %2 se quedan sin cambios en el archivo.",
+     u"Datrovix muestra las %1 primeras. La otra se queda sin cambios en el archivo."},
 };
 
 const Texts& textsFor(std::int32_t language) {
@@ -115,8 +120,10 @@ platform::MessageDialog TooManyEntries(std::int32_t language, const QString& pat
     platform::MessageDialog dialog;
     dialog.Title = text(t.tooManyTitle).arg(fileName(path), all);
     dialog.Message = text(t.tooManyMessage).arg(path, all);
-    dialog.Explanation =
-        text(t.tooManyExplanation).arg(QString::number(shown), QString::number(entries - shown));
+    const qint64 rest = entries - shown;
+    dialog.Explanation = rest == 1
+                             ? text(t.tooManyExplanationOne).arg(shown)
+                             : text(t.tooManyExplanation).arg(QString::number(shown), QString::number(rest));
     return dialog;
 }
 

@@ -485,6 +485,55 @@ TEST(StartNotice, TooManyEntriesAreCountedOverTheMainWindow) {
     EXPECT_EQ(readFile(harness.config().filePath(kFileName)).count("\t2000\tN\t*\n"), 450);
 }
 
+// The count names the entries the file holds beyond the first 400: an empty line among them is one,
+// as it would be among the first 400, an empty last line is none. Nothing beyond is lost either way.
+TEST(StartNotice, CountsWhatTheLinesBeyondTheLimitHold) {
+    QByteArray entries400;
+    for (int i = 0; i < 400; ++i) {
+        entries400 += "1\t1\t2000\tN\t*\n";
+    }
+    const struct {
+        const char* what;
+        QByteArray beyond;
+        qint64 entries; // 400: no window
+    } cases[] = {
+        {"nothing beyond", "", 400},
+        {"an empty last line", "\n", 400},
+        {"an empty last line after CR LF", "\r\n", 400},
+        {"one entry", "2\t2\t2001\tM\tz\n", 401},
+        {"one entry without a line end", "2\t2\t2001\tM", 401},
+        {"one entry and an empty last line", "2\t2\t2001\tM\tz\n\n", 401},
+        {"two empty lines", "\n\n", 401},
+        {"an empty line among two entries", "2\t2\t2001\tM\n\n3\t3\t2002\tL\n", 403},
+        {"a line of blanks", " \n", 401},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness harness;
+        const QString path = harness.config().filePath(kFileName);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldFile.left(kOldFile.indexOf("1\t5\t1980")) + entries400 + c.beyond);
+        file.close();
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a.gNumberOfEntries, 400);
+        QMessageBox* notice = shownMessageWindow();
+        if (c.entries == 400) {
+            EXPECT_EQ(notice, nullptr) << shown(*notice).title.toStdString();
+        } else {
+            ASSERT_NE(notice, nullptr);
+            const platform::MessageDialog want = DataFileMessages::TooManyEntries(2, path, c.entries, 400);
+            EXPECT_EQ(notice->windowTitle(), want.Title);
+            EXPECT_EQ(notice->informativeText(), want.Explanation);
+            QTest::mouseClick(notice->buttons().value(0), Qt::LeftButton);
+        }
+        pressCtrlQ();
+        EXPECT_EQ(a.ExitCode(), 0);
+        EXPECT_TRUE(readFile(path).endsWith(entries400 + c.beyond));
+    }
+}
+
 // A normal start shows no message window.
 TEST(StartNotice, NormalStartShowsNoWindow) {
     auto harness = startChanged();
@@ -527,6 +576,23 @@ TEST(DataFileMessages, InEveryLanguage) {
                      save.CancelButton.isEmpty());
     }
     EXPECT_EQ(titles.size(), 12);
+    // One entry beyond the first is told in the singular, in every language.
+    const struct {
+        std::int32_t language;
+        const char16_t* one;
+    } singular[] = {
+        {0, u"The other one stays"}, {1, u"L\u2019autre reste"},  {2, u"Der \u00fcbrige bleibt"},
+        {6, u"La otra se queda"},    {3, u"The other one stays"},
+    };
+    for (const auto& s : singular) {
+        SCOPED_TRACE(s.language);
+        const QString one = DataFileMessages::TooManyEntries(s.language, path, 401, 400).Explanation;
+        EXPECT_TRUE(one.contains(QString::fromUtf16(s.one))) << one.toStdString();
+        EXPECT_TRUE(one.contains(QStringLiteral("400"))) << one.toStdString();
+        const QString two = DataFileMessages::TooManyEntries(s.language, path, 402, 400).Explanation;
+        EXPECT_FALSE(two.contains(QString::fromUtf16(s.one))) << two.toStdString();
+        EXPECT_TRUE(two.contains(QStringLiteral(" 2 "))) << two.toStdString();
+    }
     const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why);
     EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
     EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));

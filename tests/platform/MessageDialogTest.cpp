@@ -1,0 +1,134 @@
+#include "platform/MessageDialog.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using platform::MessageDialog;
+
+namespace {
+
+const QString kMarkupPath = QStringLiteral("/home/u/<b>Bold</b> & <i>x</i>/DatrovaPrefsDataFile");
+
+// What a screen reader reads of the box's labels, one after another.
+QStringList readAloud(const QMessageBox& box) {
+    QStringList texts;
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->isVisible()) {
+            continue;
+        }
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+        if (read != nullptr && !read->text(QAccessible::Name).isEmpty()) {
+            texts << read->text(QAccessible::Name);
+        }
+    }
+    return texts;
+}
+
+// Shows `dialog` the way `show` names, hands the box on the screen to `look`, and closes it.
+void whileShown(const MessageDialog& dialog, bool asks, const std::function<void(QMessageBox&)>& look) {
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    if (asks) {
+        bool looked = false;
+        QTimer::singleShot(0, &parent, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            look(*box);
+            looked = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        dialog.ShowModalWithin(&parent);
+        EXPECT_TRUE(looked);
+    } else {
+        const QPointer<QMessageBox> box = dialog.ShowWithin(&parent);
+        ASSERT_FALSE(box.isNull());
+        look(*box);
+        delete box.data();
+    }
+}
+
+} // namespace
+
+// A path or reason that holds markup is read as it is, in the question and in the notices, whichever
+// of the two texts holds it.
+TEST(MessageDialog, ShowsMarkupAsItIs) {
+    const struct {
+        const char* what;
+        bool asks;
+        bool pathInExplanation;
+    } cases[] = {
+        {"question, path in the explanation", true, true},
+        {"question, path in the message", true, false},
+        {"notice, path in the explanation", false, true},
+        {"notice, path in the message", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageDialog dialog;
+        dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
+        const QString withPath =
+            QStringLiteral("The data file \u201c%1\u201d: <u>No</u> space.").arg(kMarkupPath);
+        const QString plain = QStringLiteral("Nothing was lost.");
+        dialog.Message = c.pathInExplanation ? plain : withPath;
+        dialog.Explanation = c.pathInExplanation ? withPath : plain;
+        dialog.ActionButton = QStringLiteral("&Try Again");
+        dialog.CancelButton = QStringLiteral("Cancel");
+        whileShown(dialog, c.asks, [&](QMessageBox& box) {
+            const QStringList read = readAloud(box);
+            EXPECT_TRUE(read.contains(withPath)) << read.join(u'|').toStdString();
+            EXPECT_TRUE(read.contains(plain)) << read.join(u'|').toStdString();
+        });
+    }
+}
+
+// However long the path, the box lies in the available area of its screen, its buttons with it, and
+// the whole text can still be read. Run again at a scale of 2 by CTest.
+TEST(MessageDialog, FitsTheScreenWhateverThePath) {
+    QString path = QStringLiteral("/home/u");
+    while (path.size() < 4000) {
+        path += QStringLiteral("/folder-%1").arg(path.size());
+    }
+    const struct {
+        const char* what;
+        bool asks;
+        bool pathInExplanation;
+    } cases[] = {
+        {"question, path in the explanation", true, true},
+        {"notice, path in the message", false, false},
+        {"notice, path in the explanation", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageDialog dialog;
+        dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
+        const QString withPath = QStringLiteral("The data file \u201c%1\u201d cannot be written.").arg(path);
+        const QString plain = QStringLiteral("The previous file is kept as it was.");
+        dialog.Message = c.pathInExplanation ? plain : withPath;
+        dialog.Explanation = c.pathInExplanation ? withPath : plain;
+        dialog.ActionButton = QStringLiteral("&Try Again");
+        dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
+        dialog.CancelButton = QStringLiteral("Cancel");
+        whileShown(dialog, c.asks, [&](QMessageBox& box) {
+            QCoreApplication::processEvents();
+            const QRect area = box.screen()->availableGeometry();
+            const QRect frame = box.frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.width() << "x" << frame.height() << " in " << area.width() << "x" << area.height();
+            for (const QAbstractButton* button : box.buttons()) {
+                const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_TRUE(area.contains(place)) << button->text().toStdString();
+            }
+            EXPECT_TRUE(box.detailedText().contains(path));
+        });
+    }
+}
