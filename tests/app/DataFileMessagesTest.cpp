@@ -400,7 +400,7 @@ TEST(DataFileMessages, InEveryLanguage) {
     QSet<QString> titles;
     for (const std::int32_t language : {0, 1, 2, 6}) {
         SCOPED_TRACE(language);
-        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why);
+        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why, true);
         const platform::MessageDialog unreadable = DataFileMessages::Unreadable(language, path, why);
         for (const platform::MessageDialog* d : {&save, &unreadable}) {
             EXPECT_TRUE(d->Title.contains(QStringLiteral("DatrovaPrefsDataFile")));
@@ -425,9 +425,9 @@ TEST(DataFileMessages, InEveryLanguage) {
                      save.CancelButton.isEmpty());
     }
     EXPECT_EQ(titles.size(), 12);
-    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why);
+    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why, true);
     EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
     EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));
     EXPECT_EQ(english.CancelButton, QStringLiteral("Cancel"));
-    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why).Title, english.Title);
+    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why, true).Title, english.Title);
 }
