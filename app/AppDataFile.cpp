@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -238,7 +239,7 @@ bool App::trySavePreferences(QString& path, QString& why) {
         return true;
     }
     if (!platform::MakePrivateFolder(folder, &why)) {
-        if (DataFileWriter::KindAt(folder) == DataFileWriter::Kind::Other) {
+        if (const QFileInfo at(folder); at.exists() && !at.isDir()) {
             why = DataFileMessages::NotAFolder(gLanguage, folder);
         }
         return false;
