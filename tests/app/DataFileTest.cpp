@@ -774,10 +774,12 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
             }
             a.gVorwarnzeit = 5;
             a.Quit(platform::Application::QuitKind::Unattended);
-            return defaults ? 0 : 4;
+            // A file the user was told at the start is left alone is no save that failed.
+            return !defaults ? 4 : a.ExitCode() != 0 ? 5 : 0;
         });
         EXPECT_EQ(code, 0)
-            << "2: no unprivileged user, 3: the way not blocked or cleared, 4: not the defaults";
+            << "2: no unprivileged user, 3: the way not blocked or cleared, 4: not the defaults, "
+               "5: the quit took the file for one that came during the run";
         EXPECT_EQ(readFile(file), kSettings);
     }
 }
