@@ -147,8 +147,8 @@ private:
     void unreadable(const QString& name, const QString& why);
     void applyPreferences(DataFileContent& content);
     // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
-    // the path and the reason, when a write that was needed failed.
-    bool savePreferences(QString& path, QString& why);
+    // the path, the reason and whether a previous file stays, when a write that was needed failed.
+    bool savePreferences(QString& path, QString& why, bool& previousKept);
     bool trySavePreferences(QString& path, QString& why);
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
@@ -170,6 +170,9 @@ private:
 
     // A data file that exists but could not be read is never replaced by one of defaults.
     bool prefsFileUnreadable_ = false;
+    bool unreadableKeptSaid_ = false;
+    // The file at the data path is the one the start read or this run wrote: only that one is replaced.
+    bool fileIsOurs_ = false;
     // Set once Open has put every record and name in place: only then is there a whole file to write.
     bool dataComplete_ = false;
     // The date Event_Open took as today.

@@ -12,10 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
 // separated by one TAB. The meaning of a line is its position.
@@ -71,6 +76,7 @@ QString App::DataWort(const QString& text, std::int32_t n, const QString& separa
 
 void App::ReadPreferencesFile() {
     prefsFileUnreadable_ = false;
+    fileIsOurs_ = false;
     startNotice_ = StartNotice::None;
     entriesBeyond_.clear();
     entriesInFile_ = 0;
@@ -79,14 +85,32 @@ void App::ReadPreferencesFile() {
         return;
     }
     const QString path = filePath(folder, gPrefsFileName);
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // Opened without waiting (a FIFO would wait for a writer) and then examined: what was opened is what
+    // is read. Only "no such file" means there is none; any other failure to reach the file is a file
+    // that cannot be read, and is left alone.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
+        }
         return;
     }
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        const QString why = info.isFile() ? file.errorString() : QStringLiteral("not a file");
-        unreadable(path, why);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        unreadable(path, DataFileMessages::NotAFile(gLanguage));
+        return;
+    }
+    // The file the program read is the one it may replace at the quit.
+    fileIsOurs_ = true;
+    const int flags = ::fcntl(fd, F_GETFL);
+    QFile file;
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        ::close(fd);
+        unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
         return;
     }
     ReadPreferencesFrom(file, path);
@@ -168,16 +192,19 @@ void App::WritePreferencesFile() {
     }
     QString path;
     QString why;
-    if (!savePreferences(path, why)) {
+    bool previousKept = false;
+    if (!savePreferences(path, why, previousKept)) {
         SetExitCode(1);
     }
 }
 
-bool App::savePreferences(QString& path, QString& why) {
+bool App::savePreferences(QString& path, QString& why, bool& previousKept) {
     // Whatever stops the save, running out of memory included, is a save that failed: the user is asked,
     // or the program ends with 1, never as if the file had been written.
     try {
-        return trySavePreferences(path, why);
+        if (trySavePreferences(path, why)) {
+            return true;
+        }
     } catch (const std::bad_alloc&) {
         why = QStringLiteral("out of memory");
     } catch (const std::exception& e) {
@@ -185,7 +212,10 @@ bool App::savePreferences(QString& path, QString& why) {
     } catch (...) {
         why = QStringLiteral("unexpected failure");
     }
-    report(QStringLiteral("cannot write %1 (%2); the previous file is kept").arg(path, why));
+    // Said only where there is a file to keep: not where the path holds a folder or nothing at all.
+    previousKept = !path.isEmpty() && DataFileWriter::KindAt(path) == DataFileWriter::Kind::File;
+    report(QStringLiteral("cannot write %1 (%2)%3")
+               .arg(path, why, previousKept ? QStringLiteral("; the previous file is kept") : QString()));
     return false;
 }
 
@@ -195,9 +225,13 @@ bool App::trySavePreferences(QString& path, QString& why) {
         return true;
     }
     path = filePath(folder, gPrefsFileName);
-    // The user was told at the start that this file is left alone.
+    // The user was told at the start that this file is left alone; stderr says it once, though an
+    // interactive quit saves twice.
     if (prefsFileUnreadable_) {
-        report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
+        if (!unreadableKeptSaid_) {
+            unreadableKeptSaid_ = true;
+            report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
+        }
         return true;
     }
     if (!dataComplete_) {
@@ -205,8 +239,27 @@ bool App::trySavePreferences(QString& path, QString& why) {
         return true;
     }
     if (!platform::MakePrivateFolder(folder, &why)) {
-        report(QStringLiteral("cannot create the folder %1 (%2); nothing saved").arg(folder, why));
+        if (const QFileInfo at(folder); at.exists() && !at.isDir()) {
+            why = DataFileMessages::NotAFolder(gLanguage, folder);
+        }
         return false;
+    }
+    // Only a regular file is replaced, and only the one the program read or wrote itself: a file that
+    // came where there was none at the start (a folder mounted late, a backup put back) may hold data
+    // this run never saw.
+    switch (DataFileWriter::KindAt(path)) {
+    case DataFileWriter::Kind::Other:
+        why = DataFileMessages::NotAFile(gLanguage);
+        return false;
+    case DataFileWriter::Kind::File:
+        if (!fileIsOurs_) {
+            why = DataFileMessages::Appeared(gLanguage);
+            return false;
+        }
+        break;
+    case DataFileWriter::Kind::Missing:
+    case DataFileWriter::Kind::Unknown:
+        break;
     }
 
     // The lines beyond the entries go out as they were read, not copied once more.
@@ -218,11 +271,22 @@ bool App::trySavePreferences(QString& path, QString& why) {
     }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
-    if (!writer->Open() || !writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
+    if (!writer->Open()) {
         why = writer->ErrorString();
-        report(QStringLiteral("cannot write %1 (%2); the previous file is kept").arg(path, why));
+        if (!writer->UnwritableFolder().isEmpty()) {
+            why = DataFileMessages::FolderNotWritable(gLanguage, writer->UnwritableFolder(),
+                                                      writer->FolderError());
+        } else if (DataFileWriter::KindAt(path) == DataFileWriter::Kind::Other) {
+            why = DataFileMessages::NotAFile(gLanguage); // put there since the look above
+        }
         return false;
     }
+    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
+        why = writer->ErrorString();
+        return false;
+    }
+    // From now on the file is the program's own: the next save of this quit replaces it.
+    fileIsOurs_ = true;
     return true;
 }
 
@@ -231,10 +295,12 @@ bool App::Event_CancelClose() {
     for (;;) {
         QString path;
         QString why;
-        if (savePreferences(path, why)) {
+        bool previousKept = false;
+        if (savePreferences(path, why, previousKept)) {
             return false;
         }
-        const platform::MessageDialog question = DataFileMessages::SaveFailed(gLanguage, path, why);
+        const platform::MessageDialog question =
+            DataFileMessages::SaveFailed(gLanguage, path, why, previousKept);
         switch (question.ShowModalWithin(FrontWindow())) {
         case platform::MessageDialog::Answer::Action:
             continue; // try again

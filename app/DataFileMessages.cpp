@@ -14,6 +14,8 @@ struct Texts {
     const char16_t* saveTitle;
     const char16_t* saveMessage;
     const char16_t* saveExplanation; // %1 path, %2 reason
+    const char16_t* previousKept;    // said only where a previous file is there to keep
+    const char16_t* changesLost;
     const char16_t* tryAgain;
     const char16_t* quitWithoutSaving;
     const char16_t* cancel;
@@ -29,10 +31,9 @@ struct Texts {
 // English first: it serves every language code the table does not hold.
 const Texts kTexts[] = {
     {0, u"%1 was not saved", u"Your entries and settings could not be saved.",
-     u"The data file \u201c%1\u201d cannot be written: %2.\n\nThe previous file is kept as it was. "
-     u"Quit Without Saving loses the changes made since the start.",
-     u"&Try Again", u"&Quit Without Saving", u"Cancel", u"%1 cannot be read",
-     u"The data file \u201c%1\u201d cannot be read: %2.",
+     u"The data file \u201c%1\u201d cannot be written: %2.", u"The previous file is kept as it was.",
+     u"Quit Without Saving loses the changes made since the start.", u"&Try Again", u"&Quit Without Saving",
+     u"Cancel", u"%1 cannot be read", u"The data file \u201c%1\u201d cannot be read: %2.",
      u"Datrovix starts with the default settings and no entries. It leaves the file as it is and will "
      u"not save the changes of this run over it.",
      u"%1 holds %2 entries", u"The data file \u201c%1\u201d holds %2 entries.",
@@ -40,9 +41,10 @@ const Texts kTexts[] = {
      u"Datrovix shows the first %1. The other one stays in the file unchanged."},
     {1, u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
-     u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.\n\n"
-     u"Le fichier pr\u00e9c\u00e9dent est conserv\u00e9 tel quel. \u00ab\u00a0Quitter sans "
-     u"enregistrer\u00a0\u00bb abandonne les modifications faites depuis le d\u00e9marrage.",
+     u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.",
+     u"Le fichier pr\u00e9c\u00e9dent est conserv\u00e9 tel quel.",
+     u"\u00ab\u00a0Quitter sans enregistrer\u00a0\u00bb abandonne les modifications faites depuis le "
+     u"d\u00e9marrage.",
      u"&R\u00e9essayer", u"&Quitter sans enregistrer", u"Annuler", u"%1 ne peut pas \u00eatre lu",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre lu\u00a0: %2.",
      u"Datrovix d\u00e9marre avec les r\u00e9glages par d\u00e9faut et sans entr\u00e9es. Le fichier "
@@ -52,9 +54,10 @@ const Texts kTexts[] = {
      u"Datrovix affiche les %1 premi\u00e8res. Les %2 autres restent inchang\u00e9es dans le fichier.",
      u"Datrovix affiche les %1 premi\u00e8res. L\u2019autre reste inchang\u00e9e dans le fichier."},
     {2, u"%1 wurde nicht gesichert", u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
-     u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.\n\nDie bisherige Datei bleibt, wie "
-     u"sie war. \u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.",
-     u"&Erneut versuchen", u"&Beenden ohne Sichern", u"Abbrechen", u"%1 kann nicht gelesen werden",
+     u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.",
+     u"Die bisherige Datei bleibt, wie sie war.",
+     u"\u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.", u"&Erneut versuchen",
+     u"&Beenden ohne Sichern", u"Abbrechen", u"%1 kann nicht gelesen werden",
      u"Die Datendatei \u201e%1\u201c kann nicht gelesen werden: %2.",
      u"Datrovix startet mit den Standardeinstellungen und ohne Eintr\u00e4ge. Die Datei bleibt, wie sie "
      u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert.",
@@ -62,9 +65,10 @@ const Texts kTexts[] = {
      u"Datrovix zeigt die ersten %1. Die \u00fcbrigen %2 bleiben unver\u00e4ndert in der Datei.",
      u"Datrovix zeigt die ersten %1. Der \u00fcbrige bleibt unver\u00e4ndert in der Datei."},
     {6, u"%1 no se ha guardado", u"No se han podido guardar las entradas y los ajustes.",
-     u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.\n\nEl archivo anterior se conserva "
-     u"tal como estaba. \u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.",
-     u"&Reintentar", u"&Salir sin guardar", u"Cancelar", u"%1 no se puede leer",
+     u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.",
+     u"El archivo anterior se conserva tal como estaba.",
+     u"\u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.", u"&Reintentar",
+     u"&Salir sin guardar", u"Cancelar", u"%1 no se puede leer",
      u"El archivo de datos \u00ab%1\u00bb no se puede leer: %2.",
      u"Datrovix se inicia con los ajustes predeterminados y sin entradas. El archivo se deja como est\u00e1 "
      u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l.",
@@ -92,16 +96,72 @@ QString fileName(const QString& path) {
 
 } // namespace
 
-platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why) {
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
+                                   bool previousKept) {
     const Texts& t = textsFor(language);
     platform::MessageDialog dialog;
     dialog.Title = text(t.saveTitle).arg(fileName(path));
     dialog.Message = text(t.saveMessage);
-    dialog.Explanation = text(t.saveExplanation).arg(path, why);
+    dialog.Explanation = text(t.saveExplanation).arg(path, why) + QStringLiteral("\n\n") +
+                         (previousKept ? text(t.previousKept) + u' ' : QString()) + text(t.changesLost);
     dialog.ActionButton = text(t.tryAgain);
     dialog.AlternateActionButton = text(t.quitWithoutSaving);
     dialog.CancelButton = text(t.cancel);
     return dialog;
+}
+
+namespace {
+
+// The reasons of our own for a data file that cannot be written or read; the system's reasons go in as
+// the system gives them.
+struct Reasons {
+    std::int32_t language;
+    const char16_t* notAFile;
+    const char16_t* appeared;
+    const char16_t* notAFolder;        // %1 folder
+    const char16_t* folderNotWritable; // %1 folder, %2 the system's reason
+};
+
+// English first, as above.
+const Reasons kReasons[] = {
+    {0, u"it is not a file", u"a data file appeared there after the start and is not replaced",
+     u"\u201c%1\u201d is not a folder", u"the folder \u201c%1\u201d cannot be written (%2)"},
+    {1, u"ce n\u2019est pas un fichier",
+     u"un fichier de donn\u00e9es y est apparu apr\u00e8s le d\u00e9marrage et n\u2019est pas remplac\u00e9",
+     u"\u00ab\u00a0%1\u00a0\u00bb n\u2019est pas un dossier",
+     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit (%2)"},
+    {2, u"es ist keine Datei", u"dort ist nach dem Start eine Datendatei erschienen, die nicht ersetzt wird",
+     u"\u201e%1\u201c ist kein Ordner", u"in den Ordner \u201e%1\u201c kann nicht geschrieben werden (%2)"},
+    {6, u"no es un archivo",
+     u"ah\u00ed ha aparecido un archivo de datos despu\u00e9s del inicio y no se reemplaza",
+     u"\u00ab%1\u00bb no es una carpeta", u"no se puede escribir en la carpeta \u00ab%1\u00bb (%2)"},
+};
+
+const Reasons& reasonsFor(std::int32_t language) {
+    for (const Reasons& reasons : kReasons) {
+        if (reasons.language == language) {
+            return reasons;
+        }
+    }
+    return kReasons[0];
+}
+
+} // namespace
+
+QString NotAFile(std::int32_t language) {
+    return text(reasonsFor(language).notAFile);
+}
+
+QString Appeared(std::int32_t language) {
+    return text(reasonsFor(language).appeared);
+}
+
+QString NotAFolder(std::int32_t language, const QString& folder) {
+    return text(reasonsFor(language).notAFolder).arg(folder);
+}
+
+QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why) {
+    return text(reasonsFor(language).folderNotWritable).arg(folder, why);
 }
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why) {

@@ -10,8 +10,18 @@
 // reasons and counts go in as they are.
 namespace DataFileMessages {
 
-// Try Again (the action), Quit Without Saving (the alternate action), Cancel.
-platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why);
+// Try Again (the action), Quit Without Saving (the alternate action), Cancel. `previousKept`: a data file
+// is there and stays as it was (not so where the path holds a folder, say, or nothing).
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
+                                   bool previousKept);
+// The reasons of our own, in the same language: the path holds no regular file; a data file is there at
+// the quit where there was none at the start; a folder on the way is no folder; the folder that takes
+// the new file refuses it (with the system's reason).
+QString NotAFile(std::int32_t language);
+QString Appeared(std::int32_t language);
+QString NotAFolder(std::int32_t language, const QString& folder);
+QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why);
+
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why);
 platform::MessageDialog TooManyEntries(std::int32_t language, const QString& path, qint64 entries, int shown);
 

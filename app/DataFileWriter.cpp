@@ -25,12 +25,21 @@ DataFileWriter::DataFileWriter(const QString& path) : file_(path) {}
 DataFileWriter::~DataFileWriter() = default;
 
 bool DataFileWriter::Open() {
+    // Only a regular file is replaced: a FIFO, a device or a folder at the path is the user's, and not
+    // ours to put a file in place of. A look without opening, so that nothing waits on it.
+    const Kind at = KindAt(file_.fileName());
+    if (at == Kind::Other) {
+        failed_ = true;
+        error_ = QStringLiteral("not a file");
+        return false;
+    }
     // The file that is replaced lends its permissions to the new one; a new file holds names and
     // birthdays, and is for the user alone. This is set before any byte goes in.
-    const bool replacing = QFileInfo::exists(file_.fileName());
+    const bool replacing = at == Kind::File;
     if (!file_.open(QIODevice::WriteOnly)) {
         failed_ = true;
         error_ = file_.errorString();
+        noteUnwritableFolder();
         return false;
     }
     if (!replacing && !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -101,6 +110,21 @@ bool DataFileWriter::flushAll() {
     }
 }
 
+// QSaveFile's text names the file, not the cause: where the folder that takes the new file refuses it
+// (a read-only file system, no write permission), that folder and the system's reason say what happened.
+void DataFileWriter::noteUnwritableFolder() {
+    // The folder QSaveFile writes into: that of the file a link leads to, followed as QSaveFile does.
+    QFileInfo target(file_.fileName());
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth) {
+        target.setFile(target.symLinkTarget());
+    }
+    const QString folder = target.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        folderError_ = QString::fromLocal8Bit(std::strerror(errno));
+        unwritableFolder_ = folder;
+    }
+}
+
 QString DataFileWriter::ErrorString() const {
     return error_;
 }
@@ -109,8 +133,18 @@ qint64 DataFileWriter::WriteBytes(QSaveFile& file, QByteArrayView bytes) {
     return file.write(bytes.data(), bytes.size());
 }
 
+DataFileWriter::Kind DataFileWriter::KindAt(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ENOENT ? Kind::Missing : Kind::Unknown;
+    }
+    return S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
+}
+
 bool DataFileWriter::Holds(const QString& path, std::initializer_list<QByteArrayView> pieces) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come; the fstat below
+    // then refuses it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }

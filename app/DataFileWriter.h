@@ -24,9 +24,19 @@ public:
     // Renames the temporary file over the old one; false (and the old file untouched) after any failure.
     bool Commit();
     QString ErrorString() const;
+    // After a failed Open: the folder the new file was to be made in, when that folder cannot be written,
+    // and the system's reason; both empty otherwise.
+    QString UnwritableFolder() const { return unwritableFolder_; }
+    QString FolderError() const { return folderError_; }
+
+    // What lies at the path, links followed, found without opening it: nothing ("no such file"), a
+    // regular file, something else (a folder, a FIFO, a socket, a device), or no answer (a folder on
+    // the way that cannot be searched, a loop of links).
+    enum class Kind { Missing, File, Other, Unknown };
+    static Kind KindAt(const QString& path);
 
     // Whether the file at the path holds exactly these bytes, the pieces one after another (false when
-    // it cannot be read).
+    // it cannot be read or is no regular file).
     static bool Holds(const QString& path, std::initializer_list<QByteArrayView> pieces);
     static bool Holds(const QString& path, const QByteArray& bytes) { return Holds(path, {bytes}); }
 
@@ -43,8 +53,11 @@ protected:
 
 private:
     bool flushAll();
+    void noteUnwritableFolder();
 
     QSaveFile file_;
     bool failed_ = false;
     QString error_;
+    QString unwritableFolder_;
+    QString folderError_;
 };

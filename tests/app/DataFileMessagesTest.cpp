@@ -22,6 +22,7 @@
 #include <new>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -402,6 +403,103 @@ TEST(FailedSave, ExceptionInTheSaveIsAFailedSave) {
     }
 }
 
+// A save that fails says what happened, in the interface language, and says that the previous file is
+// kept only where there is one; a data file the run did not read is not replaced.
+TEST(FailedSave, ReasonSaysWhatHappened) {
+    const QString kept = QStringLiteral("The previous file is kept as it was.");
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        std::function<void(const QString&folder, const QString&path)> during, after;
+        const char* reason; // %1 the preferences folder
+        bool previousKept;
+    } cases[] = {
+        {"a folder in place of the file", true,
+         [](const QString&, const QString& path) { ASSERT_TRUE(QFile::remove(path) && QDir().mkdir(path)); },
+         [](const QString&, const QString& path) { QDir().rmdir(path); }, "it is not a file", false},
+        {"a FIFO in place of the file", true,
+         [](const QString&, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         [](const QString&, const QString& path) { QFile::remove(path); }, "it is not a file", false},
+        {"the preferences folder replaced by a file", true,
+         [](const QString& folder, const QString&) {
+             ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+             QFile blocker(folder);
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         },
+         [](const QString& folder, const QString&) {
+             QFile::remove(folder);
+             QDir().rename(folder + QStringLiteral(".moved"), folder);
+         },
+         "\u201c%1\u201d is not a folder", false},
+        {"a data file where there was none at the start", false,
+         [](const QString&, const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(kOldFile);
+         },
+         [](const QString&, const QString&) {},
+         "a data file appeared there after the start and is not replaced", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness harness;
+        const QString folder = harness.config().path();
+        const QString path = harness.config().filePath(kFileName);
+        if (c.fileAtStart) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kOldFile);
+        }
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        a.gLanguage = 0;
+        a.gVorwarnzeit = 33;
+        c.during(folder, path);
+        User user({User::clicks(QStringLiteral("Quit Without Saving"))});
+        testing::internal::CaptureStderr();
+        pressCtrlQ();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(user.asked().size(), 1u);
+        const QString text = user.asked()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason).arg(folder))) << text.toStdString();
+        EXPECT_EQ(text.contains(kept), c.previousKept) << text.toStdString();
+        EXPECT_EQ(err.find("previous file is kept") != std::string::npos, c.previousKept) << err;
+        EXPECT_EQ(a.ExitCode(), 1);
+        if (c.previousKept) {
+            EXPECT_EQ(readFile(path), kOldFile);
+        }
+        c.after(folder, path);
+    }
+}
+
+// A data file that came during the run is not replaced until the user moves it away; then Try Again
+// saves, and the file the quit wrote is its own: the save at the close replaces it without a word.
+TEST(FailedSave, AppearedFileIsSavedOverOnceMovedAway) {
+    AppHarness harness;
+    const QString path = harness.config().filePath(kFileName);
+    App& a = harness.open();
+    QCoreApplication::processEvents();
+    a.gVorwarnzeit = 33;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldFile);
+    }
+    User user({[&](QMessageBox& box) {
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".backup")));
+        User::clicks(QStringLiteral("Erneut versuchen"))(box);
+    }});
+    pressCtrlQ();
+    EXPECT_EQ(user.asked().size(), 1u);
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_TRUE(readFile(path).startsWith("33\n"));
+    EXPECT_EQ(readFile(path + QStringLiteral(".backup")), kOldFile);
+}
+
 QMessageBox* shownMessageWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
@@ -447,8 +545,10 @@ TEST(StartNotice, UnreadableFileIsNamedOnceAndLeftAlone) {
     a.gVorwarnzeit = 5;
     User user({});
     pressCtrlQ();
-    testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(user.asked().empty());
+    // The quit saves twice (when asked, and at the close); stderr says it once.
+    EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("could not be read at start-up")), 1) << err;
     EXPECT_TRUE(a.HasQuit());
     EXPECT_EQ(a.ExitCode(), 0);
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -551,7 +651,22 @@ TEST(DataFileMessages, InEveryLanguage) {
     QSet<QString> titles;
     for (const std::int32_t language : {0, 1, 2, 6}) {
         SCOPED_TRACE(language);
-        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why);
+        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why, true);
+        // The sentence about the previous file, and only it, goes where there is no previous file.
+        const platform::MessageDialog noFile = DataFileMessages::SaveFailed(language, path, why, false);
+        EXPECT_GT(save.Explanation.size(), noFile.Explanation.size() + 10);
+        EXPECT_TRUE(noFile.Explanation.contains(why)) << noFile.Explanation.toStdString();
+        const QString folder = QStringLiteral("/home/u %1/.config");
+        const QStringList reasons = {DataFileMessages::NotAFile(language),
+                                     DataFileMessages::Appeared(language),
+                                     DataFileMessages::NotAFolder(language, folder),
+                                     DataFileMessages::FolderNotWritable(language, folder, why)};
+        for (const QString& reason : reasons) {
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_EQ(reason.count(u'%'), reason.count(folder) + reason.count(why)) << reason.toStdString();
+            titles.insert(reason);
+        }
+        EXPECT_TRUE(reasons[2].contains(folder) && reasons[3].contains(folder) && reasons[3].contains(why));
         const platform::MessageDialog unreadable = DataFileMessages::Unreadable(language, path, why);
         for (const platform::MessageDialog* d : {&save, &unreadable}) {
             EXPECT_TRUE(d->Title.contains(QStringLiteral("DatrovaPrefsDataFile")));
@@ -575,7 +690,7 @@ TEST(DataFileMessages, InEveryLanguage) {
         EXPECT_FALSE(save.ActionButton.isEmpty() || save.AlternateActionButton.isEmpty() ||
                      save.CancelButton.isEmpty());
     }
-    EXPECT_EQ(titles.size(), 12);
+    EXPECT_EQ(titles.size(), 28); // 3 titles and 4 reasons in each of 4 languages
     // One entry beyond the first is told in the singular, in every language.
     const struct {
         std::int32_t language;
@@ -593,9 +708,13 @@ TEST(DataFileMessages, InEveryLanguage) {
         EXPECT_FALSE(two.contains(QString::fromUtf16(s.one))) << two.toStdString();
         EXPECT_TRUE(two.contains(QStringLiteral(" 2 "))) << two.toStdString();
     }
-    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why);
+    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why, true);
     EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
     EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));
     EXPECT_EQ(english.CancelButton, QStringLiteral("Cancel"));
-    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why).Title, english.Title);
+    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why, true).Title, english.Title);
+    EXPECT_EQ(DataFileMessages::Appeared(3), DataFileMessages::Appeared(0));
+    EXPECT_TRUE(english.Explanation.contains(QStringLiteral("The previous file is kept as it was.")));
+    EXPECT_FALSE(
+        DataFileMessages::SaveFailed(0, path, why, false).Explanation.contains(QStringLiteral("previous")));
 }

@@ -796,6 +796,102 @@ TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
 
 namespace {
 
+int changeMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+int makeLink(const QString& target, const QString& link) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData());
+}
+
+} // namespace
+
+// Only "no such file" means there is no data file. A file the start cannot reach (a folder on the way
+// that cannot be searched, a loop of links, a file where a folder should be) is one it cannot read: it
+// starts with the defaults and, once the way is clear, its quit leaves the file as it finds it.
+TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
+    const struct {
+        const char* what;
+        const char* file; // where the data file lies once the way is clear, below the work folder
+        std::function<int(const QDir&)> block, clear;
+    } cases[] = {
+        {"a preferences folder that cannot be searched", "c/DatrovaPrefsDataFile",
+         [](const QDir& d) { return changeMode(d.filePath("c"), 0600); },
+         [](const QDir& d) { return changeMode(d.filePath("c"), 0700); }},
+        {"a link into a folder of mode 000", "closed/DatrovaPrefsDataFile",
+         [](const QDir& d) {
+             return makeLink(d.filePath("closed/DatrovaPrefsDataFile"),
+                             d.filePath("c/DatrovaPrefsDataFile")) |
+                    changeMode(d.filePath("closed"), 0);
+         },
+         [](const QDir& d) { return changeMode(d.filePath("closed"), 0700); }},
+        {"a loop of links", "c/DatrovaPrefsDataFile",
+         [](const QDir& d) {
+             return ::rename(QFile::encodeName(d.filePath("c/DatrovaPrefsDataFile")).constData(),
+                             QFile::encodeName(d.filePath("aside")).constData()) |
+                    makeLink(d.filePath("c/DatrovaPrefsDataFile"), d.filePath("c/DatrovaPrefsDataFile"));
+         },
+         [](const QDir& d) {
+             return ::unlink(QFile::encodeName(d.filePath("c/DatrovaPrefsDataFile")).constData()) |
+                    ::rename(QFile::encodeName(d.filePath("aside")).constData(),
+                             QFile::encodeName(d.filePath("c/DatrovaPrefsDataFile")).constData());
+         }},
+        {"a link through a file", "through/DatrovaPrefsDataFile",
+         [](const QDir& d) {
+             return ::rename(QFile::encodeName(d.filePath("through")).constData(),
+                             QFile::encodeName(d.filePath("aside")).constData()) |
+                    ::close(::open(QFile::encodeName(d.filePath("through")).constData(), O_CREAT | O_WRONLY,
+                                   0600)) |
+                    makeLink(d.filePath("through/DatrovaPrefsDataFile"),
+                             d.filePath("c/DatrovaPrefsDataFile"));
+         },
+         [](const QDir& d) {
+             return ::unlink(QFile::encodeName(d.filePath("through")).constData()) |
+                    ::rename(QFile::encodeName(d.filePath("aside")).constData(),
+                             QFile::encodeName(d.filePath("through")).constData());
+         }},
+    };
+    const TestUser user;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness::Options options;
+        options.mainWindow = false;
+        AppHarness harness(options);
+        // Owned by the user the program runs as, so that only the obstacle stops it.
+        const QDir work(harness.config().filePath(QStringLiteral("work")));
+        ASSERT_EQ(::chown(QFile::encodeName(harness.config().path()).constData(), user.uid, user.gid), 0);
+        for (const QString folder :
+             {work.path(), work.filePath("c"), work.filePath("closed"), work.filePath("through")}) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+        }
+        const QString file = work.filePath(QString::fromLatin1(c.file));
+        writeFile(file, kSettings);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), user.uid, user.gid), 0);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath("c")));
+        const int code = runAsTestUser(user, [&] {
+            if (c.block(work) != 0) {
+                return 3;
+            }
+            App& a = harness.open();
+            const bool defaults = a.gVorwarnzeit == 20;
+            if (c.clear(work) != 0 || readFile(file) != kSettings) {
+                return 3;
+            }
+            a.gVorwarnzeit = 5;
+            a.Quit(platform::Application::QuitKind::Unattended);
+            // A file the user was told at the start is left alone is no save that failed.
+            return !defaults ? 4 : a.ExitCode() != 0 ? 5 : 0;
+        });
+        EXPECT_EQ(code, 0)
+            << "2: no unprivileged user, 3: the way not blocked or cleared, 4: not the defaults, "
+               "5: the quit took the file for one that came during the run";
+        EXPECT_EQ(readFile(file), kSettings);
+    }
+}
+
+namespace {
+
 // A data file as long as `total` bytes: the worked example's head, then entry lines without end.
 // Counts what is read of it, and after `throwAfter` bytes runs out of memory.
 class EndlessFile : public QIODevice {

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""What lies at the data file's path, changed while the real program runs, on a virtual X server:
+
+  fifo-ctrl-q             the data file replaced by a FIFO: Ctrl+Q asks at once; Quit Without Saving ends
+                          with 1 and leaves the FIFO
+  fifo-sigterm            the same FIFO: SIGTERM ends with 1 at once, stderr names the file and why
+  late-folder-sigterm     the data file a link into a folder that is not there yet; the folder and a data
+                          file come during the run: SIGTERM ends with 1, the file byte for byte
+  late-folder-ctrl-q      the same: Ctrl+Q asks; Cancel keeps the program running; SIGTERM then ends it
+                          with 1, the file byte for byte
+  restored-sigterm        no data file at the start, one put back during the run: SIGTERM ends with 1, the
+                          file byte for byte
+  link-to-missing-folder  a link into a folder that is still not there at the quit: SIGTERM ends with 1
+                          and makes no folder
+  link-to-missing-file    a link to a file not there yet, in a folder that is: SIGTERM writes the file
+                          where the link leads and ends with 0, the link left a link
+  read-only-folder        the folder cannot take the new file (a read-only mount): stderr names the
+                          folder and the system's reason, and says the previous file is kept
+
+Usage: data_path.py <datrovix executable> <case> <data file to start from>
+"""
+
+import errno
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import time
+
+from program_life import bad_stderr, still_running
+from user_sessions import QUIT_SECONDS, make_read_only, private_mounts, session_case
+from x11session import (FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Skip, read, run_case,
+                        without_calendar_at_start)
+
+# The user sees at once that the quit did not go as planned.
+QUESTION_SECONDS = 2
+# The reasons the program gives in German, the language of a new account and of the worked example.
+NOT_A_FILE = "es ist keine Datei"
+APPEARED = "nach dem Start eine Datendatei erschienen"
+KEPT = "the previous file is kept"
+
+
+def ended(run, how, want_code, failures):
+    """Waits for the end that `how` brought; checks the exit code, that it came in time and that
+    nothing went wrong on the way."""
+    code, seconds = run.wait_end(how, timeout=QUIT_SECONDS)
+    print(f"exit code {code} {seconds:.2f} s after {how}")
+    failures += bad_stderr(run, how)
+    if code != want_code:
+        failures.append(f"exit code {code} after {how}, not {want_code}; stderr:\n{run.stderr()}")
+
+
+def said(run, *parts):
+    """Failures unless one stderr line holds every part."""
+    err = run.stderr()
+    if any(all(part in line for part in parts) for line in err.splitlines()):
+        return []
+    return [f"no stderr line says {parts!r}; stderr:\n{err}"]
+
+
+def not_said(run, part):
+    err = run.stderr()
+    return [f"stderr says {part!r}:\n{err}"] if part in err else []
+
+
+def ask(run, window, failures):
+    """Ctrl+Q in the window: returns the question once it shows, checking how soon it came."""
+    sent = time.monotonic()
+    run.keys(window, "ctrl+q")
+    question = run.window(SAVE_QUESTION, "the question about the failed save")
+    seconds = time.monotonic() - sent
+    print(f"the question came {seconds:.2f} s after Ctrl+Q")
+    if seconds > QUESTION_SECONDS:
+        failures.append(f"the question came {seconds:.1f} s after Ctrl+Q")
+    return question
+
+
+def fifo_case(server, program, work, start_file, how):
+    with session_case(server, program, work, how) as (session, _, failures):
+        with open(session.path, "wb") as f:
+            f.write(without_calendar_at_start(read(start_file)))
+        session.start()
+        os.remove(session.path)
+        os.mkfifo(session.path, 0o600)
+        if how == "ctrl+q":
+            question = ask(session.run, session.main, failures)
+            session.run.keys(question, QUIT_WITHOUT_SAVING)
+            ended(session.run, "Quit Without Saving", 1, failures)
+        else:
+            session.run.terminate()
+            ended(session.run, "SIGTERM", 1, failures)
+        failures += said(session.run, session.path, NOT_A_FILE) + not_said(session.run, KEPT)
+        if not os.path.exists(session.path) or not stat.S_ISFIFO(os.stat(session.path).st_mode):
+            failures.append("the FIFO is gone")
+        return failures
+
+
+def case_fifo_ctrl_q(server, program, work, start_file):
+    return fifo_case(server, program, work, start_file, "ctrl+q")
+
+
+def case_fifo_sigterm(server, program, work, start_file):
+    return fifo_case(server, program, work, start_file, "sigterm")
+
+
+def appears_case(server, program, work, start_file, name, through_link, how):
+    """The program starts where there is no data file (directly, or at the end of a link into a folder
+    not there yet); a data file comes during the run and must stay as it came."""
+    backup = without_calendar_at_start(read(start_file))
+    with session_case(server, program, work, name) as (session, _, failures):
+        target = session.path
+        if through_link:
+            late = os.path.join(work, name, "late")
+            target = os.path.join(late, FILE_NAME)
+            os.symlink(target, session.path)
+        session.start()
+        if through_link:
+            os.mkdir(late, 0o700)
+        with open(target, "wb") as f:
+            f.write(backup)
+        if how == "ctrl+q":
+            question = ask(session.run, session.main, failures)
+            session.run.keys(question, "Escape")
+            session.run.gone(question, "the question")
+            if not still_running(session.run):
+                failures.append("the program ended after Cancel")
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 1, failures)
+        failures += said(session.run, session.path, APPEARED)
+        if read(target) != backup:
+            failures.append("the data file that came during the run changed")
+        if through_link and not os.path.islink(session.path):
+            failures.append("the link is no longer a link")
+        return failures
+
+
+def case_late_folder_sigterm(server, program, work, start_file):
+    return appears_case(server, program, work, start_file, "late-sigterm", True, "sigterm")
+
+
+def case_late_folder_ctrl_q(server, program, work, start_file):
+    return appears_case(server, program, work, start_file, "late-ctrl-q", True, "ctrl+q")
+
+
+def case_restored_sigterm(server, program, work, start_file):
+    return appears_case(server, program, work, start_file, "restored", False, "sigterm")
+
+
+def link_case(server, program, work, name, folder_there):
+    with session_case(server, program, work, name) as (session, _, failures):
+        folder = os.path.join(work, name, "elsewhere")
+        if folder_there:
+            os.mkdir(folder, 0o700)
+        target = os.path.join(folder, FILE_NAME)
+        os.symlink(target, session.path)
+        session.start()
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 0 if folder_there else 1, failures)
+        if not os.path.islink(session.path) or os.readlink(session.path) != target:
+            failures.append("the link was replaced")
+        if folder_there:
+            if not os.path.isfile(target) or not read(target).startswith(b"20\n20\n"):
+                failures.append("no data file where the link leads")
+        elif os.path.exists(folder):
+            failures.append("the folder the link leads into was made")
+        else:
+            failures += said(session.run, session.path, folder) + not_said(session.run, KEPT)
+        return failures
+
+
+def case_link_to_missing_folder(server, program, work, start_file):
+    return link_case(server, program, work, "missing-folder", False)
+
+
+def case_link_to_missing_file(server, program, work, start_file):
+    return link_case(server, program, work, "missing-file", True)
+
+
+def case_read_only_folder(server, program, work, start_file):
+    if shutil.which("mount") is None:
+        raise Skip("mount is not installed")
+    why = private_mounts()
+    if why is not None:
+        raise Skip(f"this machine does not let the test mount a file system ({why})")
+    with session_case(server, program, work, "read-only") as (session, _, failures):
+        # The settings alone: the program writes its holidays after them, so the quit must write.
+        old = b"\n".join(read(start_file).split(b"\n")[:7]) + b"\n"
+        old = without_calendar_at_start(old)
+        with open(session.path, "wb") as f:
+            f.write(old)
+        why = make_read_only(session.config)
+        if why is not None:
+            raise Skip(f"cannot make a read-only mount ({why})")
+        session.start()
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 1, failures)
+        failures += said(session.run, session.path, f"\u201e{session.config}\u201c", os.strerror(errno.EROFS), KEPT)
+        failures += not_said(session.run, "not writable")
+        if read(session.path) != old:
+            failures.append("the data file changed")
+        return failures
+
+
+CASES = {
+    "fifo-ctrl-q": case_fifo_ctrl_q,
+    "fifo-sigterm": case_fifo_sigterm,
+    "late-folder-sigterm": case_late_folder_sigterm,
+    "late-folder-ctrl-q": case_late_folder_ctrl_q,
+    "restored-sigterm": case_restored_sigterm,
+    "link-to-missing-folder": case_link_to_missing_folder,
+    "link-to-missing-file": case_link_to_missing_file,
+    "read-only-folder": case_read_only_folder,
+}
+
+
+def unmount(work, case):
+    # Mounts of this test's namespace go with it; unmount first so that the folder can be removed.
+    if case == "read-only-folder":
+        subprocess.run(["umount", "-R", os.path.join(work, "read-only", "config")], capture_output=True)
+
+
+if __name__ == "__main__":
+    sys.exit(run_case(__doc__, CASES, tuple(CASES), unmount))
