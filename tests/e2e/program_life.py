@@ -494,8 +494,9 @@ def case_long_socket_path(server, program, work):
 def case_no_file_at_lock_path(server, program, work):
     """Something other than a regular file lies where the lock file belongs: a FIFO, a folder or a symbolic
     link. No lock can be made on it: a start runs without the guard and says so on stderr, naming the path
-    and what lies there; a second start beside that one, stopped, does not wait on it and runs as well. Each
-    ends with 0 at SIGTERM."""
+    and what lies there; a second start beside that one, stopped, does not wait on it and runs as well. The
+    first ends with 0 at SIGTERM and writes the data file; the second, which started without one, does not
+    replace the file that came meanwhile and ends with 1, and the first's file stays."""
     kinds = {
         "a FIFO": lambda lock: os.mkfifo(lock, 0o600),
         "a folder": lambda lock: os.mkdir(lock, 0o700),
@@ -518,8 +519,17 @@ def case_no_file_at_lock_path(server, program, work):
                 if f"{lock} ({kind}" not in err or "without the guard" not in err:
                     more.append(f"{label} did not say that {kind} at {lock} leaves it without the guard; "
                                 f"stderr:\n{err}")
-                session.run = run
-                more += end_cleanly(session, signal.SIGTERM, f"{label}, SIGTERM")
+            session.run = first
+            more += end_cleanly(session, signal.SIGTERM, f"{kind}: the first start, SIGTERM")
+            written = saved(session, f"{kind}: the first start's quit")
+            second.terminate()
+            code, _ = second.wait_end(f"{kind}: the second start, SIGTERM")
+            more += bad_stderr(second, f"{kind}: the second start")
+            if code != 1 or f"cannot write {session.path}" not in second.stderr():
+                more.append(f"{kind}: the second start ended with {code} and did not say that it cannot "
+                            f"write the data file; stderr:\n{second.stderr()}")
+            if read(session.path) != written:
+                more.append(f"{kind}: the second start replaced the first's data file")
             failures += more
     return failures
 
