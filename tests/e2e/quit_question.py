@@ -24,7 +24,7 @@ from data_file_messages import ask_at_quit, lift_limit, limited_start_file
 from program_life import bad_stderr, still_running
 from user_sessions import BIRTHDAY_LINE, DENTIST_LINE, QUIT_SECONDS, expect_entries, session_case
 from tray import DOCK_SECONDS, Tray
-from x11session import DENTIST_DIALOG, SAVE_QUESTION, Failure, read, run_case, wait_for, xcb_library
+from x11session import DENTIST_DIALOG, SAVE_QUESTION, Failure, read, run_case, wait_for
 
 # A start that finds the program running ends as soon as it has told it to come forward: far less than
 # the minute a start waits for a program that is quitting.
@@ -35,33 +35,22 @@ def take_focus(run, display, window):
     """Gives the X input focus to the root window, as a click on the desktop would, then moves the pointer
     over the window: no window of the program has the focus, and the program has seen an event of a later
     time than the focus change (the X server refuses a focus change older than the last one)."""
-    xcb, _ = xcb_library()
-
-    class ScreenIterator(ctypes.Structure):
-        _fields_ = [("data", ctypes.POINTER(ctypes.c_uint32)), ("rem", ctypes.c_int), ("index", ctypes.c_int)]
-
-    xcb.xcb_get_setup.restype = ctypes.c_void_p
-    xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
-    xcb.xcb_setup_roots_iterator.restype = ScreenIterator
-    xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+    # The tray's X connection serves: it knows the root window.
+    client = Tray(display)
+    xcb, libc = client.xcb, client.libc
     xcb.xcb_set_input_focus.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32]
-    xcb.xcb_flush.argtypes = [ctypes.c_void_p]
     xcb.xcb_get_input_focus.restype = ctypes.c_uint
     xcb.xcb_get_input_focus.argtypes = [ctypes.c_void_p]
     xcb.xcb_get_input_focus_reply.restype = ctypes.c_void_p
     xcb.xcb_get_input_focus_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
-    connection = xcb.xcb_connect(display.encode(), None)
-    if not connection or xcb.xcb_connection_has_error(connection):
-        raise Failure(f"cannot connect to {display}")
     try:
-        root = xcb.xcb_setup_roots_iterator(xcb.xcb_get_setup(connection)).data[0]
-        xcb.xcb_set_input_focus(connection, 1, root, 0)  # revert to PointerRoot
+        xcb.xcb_set_input_focus(client.connection, 1, client.root, 0)  # revert to PointerRoot
         # A round trip: the focus has moved once the reply comes.
-        _, libc = xcb_library()
-        reply = xcb.xcb_get_input_focus_reply(connection, xcb.xcb_get_input_focus(connection), None)
+        reply = xcb.xcb_get_input_focus_reply(client.connection, xcb.xcb_get_input_focus(client.connection),
+                                              None)
         libc.free(reply)
     finally:
-        xcb.xcb_disconnect(connection)
+        client.close()
     for x in (3, 9):
         run.xdotool("mousemove", "--sync", "--window", window, x, x)
 

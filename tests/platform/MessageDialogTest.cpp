@@ -57,6 +57,17 @@ void whileShown(const MessageDialog& dialog, bool asks, const std::function<void
     }
 }
 
+// A dialog with Try Again and Cancel whose message or explanation holds the path, the other a plain text.
+MessageDialog withTexts(const QString& withPath, const QString& plain, bool pathInExplanation) {
+    MessageDialog dialog;
+    dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
+    dialog.Message = pathInExplanation ? plain : withPath;
+    dialog.Explanation = pathInExplanation ? withPath : plain;
+    dialog.ActionButton = QStringLiteral("&Try Again");
+    dialog.CancelButton = QStringLiteral("Cancel");
+    return dialog;
+}
+
 } // namespace
 
 // A path or reason that holds markup is read as it is, in the question and in the notices, whichever
@@ -74,15 +85,10 @@ TEST(MessageDialog, ShowsMarkupAsItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MessageDialog dialog;
-        dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
         const QString withPath =
             QStringLiteral("The data file \u201c%1\u201d: <u>No</u> space.").arg(kMarkupPath);
         const QString plain = QStringLiteral("Nothing was lost.");
-        dialog.Message = c.pathInExplanation ? plain : withPath;
-        dialog.Explanation = c.pathInExplanation ? withPath : plain;
-        dialog.ActionButton = QStringLiteral("&Try Again");
-        dialog.CancelButton = QStringLiteral("Cancel");
+        MessageDialog dialog = withTexts(withPath, plain, c.pathInExplanation);
         whileShown(dialog, c.asks, [&](QMessageBox& box) {
             const QStringList read = readAloud(box);
             EXPECT_TRUE(read.contains(withPath)) << read.join(u'|').toStdString();
@@ -109,15 +115,10 @@ TEST(MessageDialog, FitsTheScreenWhateverThePath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MessageDialog dialog;
-        dialog.Title = QStringLiteral("DatrovaPrefsDataFile");
         const QString withPath = QStringLiteral("The data file \u201c%1\u201d cannot be written.").arg(path);
         const QString plain = QStringLiteral("The previous file is kept as it was.");
-        dialog.Message = c.pathInExplanation ? plain : withPath;
-        dialog.Explanation = c.pathInExplanation ? withPath : plain;
-        dialog.ActionButton = QStringLiteral("&Try Again");
+        MessageDialog dialog = withTexts(withPath, plain, c.pathInExplanation);
         dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
-        dialog.CancelButton = QStringLiteral("Cancel");
         whileShown(dialog, c.asks, [&](QMessageBox& box) {
             QCoreApplication::processEvents();
             const QRect area = box.screen()->availableGeometry();
