@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DataFileImprint.h"
+#include "app/DataFileMessages.h"
 #include "app/Records.h"
 #include "platform/Application.h"
 #include "platform/Timer.h"
@@ -102,8 +104,9 @@ public:
     // The file's content without the file: the reader's part after the file is read, and the bytes the
     // writer puts in the file.
     void ReadPreferencesBytes(const QByteArray& bytes);
-    // The reader's part once the file is open; `name` names it in messages.
-    void ReadPreferencesFrom(QIODevice& device, const QString& name);
+    // The reader's part once the file is open; `name` names it in messages. The imprint of what was
+    // read, none when it could not be read.
+    DataFileImprint ReadPreferencesFrom(QIODevice& device, const QString& name);
     // Everything the writer puts in the file, the entry lines beyond those the program holds included.
     QByteArray PreferencesBytes() const;
     QString DataWort(const QString& text, std::int32_t field, const QString& separator) const;
@@ -147,9 +150,11 @@ private:
     void unreadable(const QString& name, const QString& why);
     void applyPreferences(DataFileContent& content);
     // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
-    // the path, the reason and whether a previous file stays, when a write that was needed failed.
-    bool savePreferences(QString& path, QString& why, bool& previousKept);
-    bool trySavePreferences(QString& path, QString& why);
+    // the path, the reason and what stays at the path, when a write that was needed failed.
+    bool savePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
+    bool trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
+    // Notes what the quit would write right after the start: a run that leaves it so changed nothing.
+    void noteStartBytes();
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
 
@@ -171,8 +176,11 @@ private:
     // A data file that exists but could not be read is never replaced by one of defaults.
     bool prefsFileUnreadable_ = false;
     bool unreadableKeptSaid_ = false;
-    // The file at the data path is the one the start read or this run wrote: only that one is replaced.
-    bool fileIsOurs_ = false;
+    // The file as the start read it and as this run last wrote it: only a file that holds one of them is
+    // replaced. And what the quit would have written right after the start.
+    DataFileImprint readImprint_;
+    DataFileImprint writtenImprint_;
+    DataFileImprint startImprint_;
     // Set once Open has put every record and name in place: only then is there a whole file to write.
     bool dataComplete_ = false;
     // The date Event_Open took as today.

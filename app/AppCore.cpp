@@ -139,6 +139,8 @@ void App::Event_Open() {
             calendar->Show();
         }
     }
+    // Right after the start: the windows that open with the program have put their places in.
+    QTimer::singleShot(0, this, [this] { noteStartBytes(); });
     // What the file could not give is said once the loop runs: over the main window, which opens
     // after this, and without holding up the start.
     if (startNotice_ != StartNotice::None) {

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/DataFileContent.h"
+#include "app/DataFileImprint.h"
 #include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "platform/Folders.h"
@@ -76,7 +77,7 @@ QString App::DataWort(const QString& text, std::int32_t n, const QString& separa
 
 void App::ReadPreferencesFile() {
     prefsFileUnreadable_ = false;
-    fileIsOurs_ = false;
+    readImprint_ = DataFileImprint();
     startNotice_ = StartNotice::None;
     entriesBeyond_.clear();
     entriesInFile_ = 0;
@@ -102,8 +103,6 @@ void App::ReadPreferencesFile() {
         unreadable(path, DataFileMessages::NotAFile(gLanguage));
         return;
     }
-    // The file the program read is the one it may replace at the quit.
-    fileIsOurs_ = true;
     const int flags = ::fcntl(fd, F_GETFL);
     QFile file;
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
@@ -113,7 +112,8 @@ void App::ReadPreferencesFile() {
         unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
         return;
     }
-    ReadPreferencesFrom(file, path);
+    // The file as it was read is the one the quit may replace.
+    readImprint_ = ReadPreferencesFrom(file, path);
 }
 
 void App::ReadPreferencesBytes(const QByteArray& bytes) {
@@ -123,19 +123,20 @@ void App::ReadPreferencesBytes(const QByteArray& bytes) {
     ReadPreferencesFrom(buffer, QStringLiteral("the data"));
 }
 
-void App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
+DataFileImprint App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
     DataFileContent content;
     try {
         if (!content.Read(device, std::min<int>(gNumberOfFeiertage, kHolidaySlots),
                           std::min<int>(gNumberOfMaxEntries, kEntrySlots))) {
             unreadable(name, device.errorString());
-            return;
+            return {};
         }
     } catch (const std::bad_alloc&) {
         unreadable(name, QStringLiteral("out of memory"));
-        return;
+        return {};
     }
     applyPreferences(content);
+    return content.Imprint;
 }
 
 // A file read only in part is never applied, nor replaced at quit by one of defaults.
@@ -192,17 +193,24 @@ void App::WritePreferencesFile() {
     }
     QString path;
     QString why;
-    bool previousKept = false;
-    if (!savePreferences(path, why, previousKept)) {
+    DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
+    if (!savePreferences(path, why, kept)) {
         SetExitCode(1);
     }
 }
 
-bool App::savePreferences(QString& path, QString& why, bool& previousKept) {
+void App::noteStartBytes() {
+    if (!startImprint_.IsSet() && dataComplete_) {
+        startImprint_ = DataFileImprint::Of(preferencesHead());
+    }
+}
+
+bool App::savePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
     // Whatever stops the save, running out of memory included, is a save that failed: the user is asked,
     // or the program ends with 1, never as if the file had been written.
+    kept = DataFileMessages::Kept::Nothing;
     try {
-        if (trySavePreferences(path, why)) {
+        if (trySavePreferences(path, why, kept)) {
             return true;
         }
     } catch (const std::bad_alloc&) {
@@ -212,14 +220,39 @@ bool App::savePreferences(QString& path, QString& why, bool& previousKept) {
     } catch (...) {
         why = QStringLiteral("unexpected failure");
     }
-    // Said only where there is a file to keep: not where the path holds a folder or nothing at all.
-    previousKept = !path.isEmpty() && DataFileWriter::KindAt(path) == DataFileWriter::Kind::File;
-    report(QStringLiteral("cannot write %1 (%2)%3")
-               .arg(path, why, previousKept ? QStringLiteral("; the previous file is kept") : QString()));
+    const char* keptText = kept == DataFileMessages::Kept::Previous   ? "; the previous file is kept"
+                           : kept == DataFileMessages::Kept::ThereNow ? "; the file that is there is kept"
+                                                                      : "";
+    report(QStringLiteral("cannot write %1 (%2)%3").arg(path, why, QString::fromLatin1(keptText)));
     return false;
 }
 
-bool App::trySavePreferences(QString& path, QString& why) {
+namespace {
+
+// Why the data path cannot be looked at, naming what is in the way where a name on the way is no
+// folder; otherwise the system's reason, since the message names the file already.
+QString unexaminable(std::int32_t language, const QString& path, int error) {
+    if (error == ENOTDIR) {
+        QString target = path;
+        for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth) {
+            target = QFileInfo(target).symLinkTarget();
+        }
+        const QStringList names = QDir::cleanPath(target).split(u'/', Qt::SkipEmptyParts);
+        QString on;
+        for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+            on += u'/' + names[i];
+            struct stat info {};
+            if (::stat(QFile::encodeName(on).constData(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+                return DataFileMessages::NotAFolder(language, on);
+            }
+        }
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
     const QString folder = gmGetPreferencesFolder();
     if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
         return true;
@@ -238,55 +271,66 @@ bool App::trySavePreferences(QString& path, QString& why) {
         report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
         return true;
     }
-    if (!platform::MakePrivateFolder(folder, &why)) {
-        if (const QFileInfo at(folder); at.exists() && !at.isDir()) {
-            why = DataFileMessages::NotAFolder(gLanguage, folder);
-        }
+    noteStartBytes(); // a quit before the first turn of the loop
+    platform::FolderFailure failure;
+    if (!platform::MakePrivateFolder(folder, &failure)) {
+        why = failure.error == 0
+                  ? DataFileMessages::NotAFolder(gLanguage, failure.folder)
+                  : DataFileMessages::FolderNotWritable(gLanguage, failure.folder,
+                                                        QString::fromLocal8Bit(std::strerror(failure.error)));
         return false;
     }
-    // Only a regular file is replaced, and only the one the program read or wrote itself: a file that
-    // came where there was none at the start (a folder mounted late, a backup put back) may hold data
-    // this run never saw.
-    switch (DataFileWriter::KindAt(path)) {
-    case DataFileWriter::Kind::Other:
-        why = DataFileMessages::NotAFile(gLanguage);
-        return false;
-    case DataFileWriter::Kind::File:
-        if (!fileIsOurs_) {
-            why = DataFileMessages::Appeared(gLanguage);
-            return false;
-        }
-        break;
-    case DataFileWriter::Kind::Missing:
-    case DataFileWriter::Kind::Unknown:
-        break;
-    }
-
     // The lines beyond the entries go out as they were read, not copied once more.
     const QByteArray head = preferencesHead();
-    // Most quits change nothing: a file that holds these bytes already is left alone, which spares the
-    // disk a write and the quit its wait for the disk.
-    if (DataFileWriter::Holds(path, {head, entriesBeyond_})) {
-        return true;
+    const DataFileImprint now = DataFileImprint::Of(head);
+    // Only a regular file is replaced, and only while it holds what the start read or this run wrote:
+    // a file another program changed or put there (an editor, a sync tool, a backup put back) may hold
+    // data this run never saw. A path that cannot be looked at is never written over.
+    const DataFileFound found = ExamineDataFile(path, entriesBeyond_, {readImprint_, writtenImprint_, now});
+    switch (found.kind) {
+    case DataFileFound::Kind::Unexaminable:
+        why = unexaminable(gLanguage, path, found.error);
+        return false;
+    case DataFileFound::Kind::NotAFile:
+        why = DataFileMessages::NotAFile(gLanguage);
+        return false;
+    case DataFileFound::Kind::File:
+        // Most quits change nothing: a file that holds these bytes already is left alone, which spares
+        // the disk a write and the quit its wait for the disk.
+        if (found.holds == now) {
+            return true;
+        }
+        if (!found.holds.IsSet()) {
+            kept = DataFileMessages::Kept::ThereNow;
+            // Where the run changed nothing the file keeps, nothing of it is lost by leaving the other
+            // program's file alone.
+            if (now == startImprint_) {
+                return true;
+            }
+            why = readImprint_.IsSet() || writtenImprint_.IsSet() ? DataFileMessages::Changed(gLanguage)
+                                                                  : DataFileMessages::Appeared(gLanguage);
+            return false;
+        }
+        kept = DataFileMessages::Kept::Previous;
+        break;
+    case DataFileFound::Kind::Missing:
+        break;
     }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
-    if (!writer->Open()) {
-        why = writer->ErrorString();
-        if (!writer->UnwritableFolder().isEmpty()) {
-            why = DataFileMessages::FolderNotWritable(gLanguage, writer->UnwritableFolder(),
-                                                      writer->FolderError());
-        } else if (DataFileWriter::KindAt(path) == DataFileWriter::Kind::Other) {
-            why = DataFileMessages::NotAFile(gLanguage); // put there since the look above
-        }
+    if (!writer->Open(found.kind == DataFileFound::Kind::File)) {
+        why = writer->UnwritableFolder().isEmpty()
+                  ? writer->ErrorString()
+                  : DataFileMessages::FolderNotWritable(gLanguage, writer->UnwritableFolder(),
+                                                        writer->FolderError());
         return false;
     }
     if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
         why = writer->ErrorString();
         return false;
     }
-    // From now on the file is the program's own: the next save of this quit replaces it.
-    fileIsOurs_ = true;
+    // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
+    writtenImprint_ = now;
     return true;
 }
 
@@ -295,12 +339,11 @@ bool App::Event_CancelClose() {
     for (;;) {
         QString path;
         QString why;
-        bool previousKept = false;
-        if (savePreferences(path, why, previousKept)) {
+        DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
+        if (savePreferences(path, why, kept)) {
             return false;
         }
-        const platform::MessageDialog question =
-            DataFileMessages::SaveFailed(gLanguage, path, why, previousKept);
+        const platform::MessageDialog question = DataFileMessages::SaveFailed(gLanguage, path, why, kept);
         switch (question.ShowModalWithin(FrontWindow())) {
         case platform::MessageDialog::Answer::Action:
             continue; // try again

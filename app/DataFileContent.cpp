@@ -160,6 +160,8 @@ qint64 countEntries(const QByteArray& bytes) {
 
 bool DataFileContent::Read(QIODevice& device, int holidays, int entries) {
     LineReader in(device);
+    DataFileImprint::Builder head;
+    in.TellPassed([&head](QByteArrayView bytes) { head.Add(bytes); });
     if (readSettings(in, *this)) {
         readHolidays(in, *this, std::max(holidays, 0));
         readEntries(in, *this, std::max(entries, 0));
@@ -168,5 +170,7 @@ bool DataFileContent::Read(QIODevice& device, int holidays, int entries) {
             EntriesBeyondCount = countEntries(EntriesBeyond);
         }
     }
+    in.FlushPassed();
+    Imprint = head.Done();
     return !in.Failed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataFileImprint.h"
 #include "app/Records.h"
 
 #include <QIODevice>
@@ -34,6 +35,9 @@ struct DataFileContent {
     // The lines after the last one read into Entries, byte for byte, and how many entries they hold.
     QByteArray EntriesBeyond;
     qint64 EntriesBeyondCount = 0;
+    // The bytes read before EntriesBeyond (all of them when there is nothing beyond), to know the file
+    // again.
+    DataFileImprint Imprint;
 
     // Reads `holidays` holiday lines and at most `entries` entry lines. False when the device failed;
     // throws std::bad_alloc when memory runs out.

@@ -14,7 +14,7 @@ struct Texts {
     const char16_t* saveTitle;
     const char16_t* saveMessage;
     const char16_t* saveExplanation; // %1 path, %2 reason
-    const char16_t* previousKept;    // said only where a previous file is there to keep
+    const char16_t* previousKept;    // said where the file the program read or wrote stays
     const char16_t* changesLost;
     const char16_t* tryAgain;
     const char16_t* quitWithoutSaving;
@@ -22,59 +22,115 @@ struct Texts {
     const char16_t* unreadableTitle;
     const char16_t* unreadableMessage; // %1 path, %2 reason
     const char16_t* unreadableExplanation;
-    const char16_t* tooManyTitle;       // %1 name, %2 entries
-    const char16_t* tooManyMessage;     // %1 path, %2 entries
-    const char16_t* tooManyExplanation; // %1 shown, %2 the rest
+    const char16_t* tooManyTitle;          // %1 name, %2 entries
+    const char16_t* tooManyMessage;        // %1 path, %2 entries
+    const char16_t* tooManyExplanation;    // %1 shown, %2 the rest
     const char16_t* tooManyExplanationOne; // %1 shown, and one more
+    // The reasons of our own for a data file that cannot be written; the system's go in as it gives them.
+    const char16_t* notAFile;
+    const char16_t* appeared;
+    const char16_t* changed;
+    const char16_t* notAFolder;        // %1 folder
+    const char16_t* folderNotWritable; // %1 folder, %2 the system's reason
+    const char16_t* thereNowKept;      // said where a file another program put there stays
 };
 
 // English first: it serves every language code the table does not hold.
 const Texts kTexts[] = {
-    {0, u"%1 was not saved", u"Your entries and settings could not be saved.",
-     u"The data file \u201c%1\u201d cannot be written: %2.", u"The previous file is kept as it was.",
-     u"Quit Without Saving loses the changes made since the start.", u"&Try Again", u"&Quit Without Saving",
-     u"Cancel", u"%1 cannot be read", u"The data file \u201c%1\u201d cannot be read: %2.",
+    {0,
+     u"%1 was not saved",
+     u"Your entries and settings could not be saved.",
+     u"The data file \u201c%1\u201d cannot be written: %2.",
+     u"The previous file is kept as it was.",
+     u"Quit Without Saving loses the changes made since the start.",
+     u"&Try Again",
+     u"&Quit Without Saving",
+     u"Cancel",
+     u"%1 cannot be read",
+     u"The data file \u201c%1\u201d cannot be read: %2.",
      u"Datrovix starts with the default settings and no entries. It leaves the file as it is and will "
      u"not save the changes of this run over it.",
-     u"%1 holds %2 entries", u"The data file \u201c%1\u201d holds %2 entries.",
+     u"%1 holds %2 entries",
+     u"The data file \u201c%1\u201d holds %2 entries.",
      u"Datrovix shows the first %1. The other %2 stay in the file unchanged.",
-     u"Datrovix shows the first %1. The other one stays in the file unchanged."},
-    {1, u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
+     u"Datrovix shows the first %1. The other one stays in the file unchanged.",
+     u"it is not a file",
+     u"a data file appeared there after the start and is not replaced",
+     u"another program changed it after the start, so it is not replaced",
+     u"\u201c%1\u201d is not a folder",
+     u"the folder \u201c%1\u201d cannot be written (%2)",
+     u"The file that is there now is kept as it is."},
+    {1,
+     u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.",
      u"Le fichier pr\u00e9c\u00e9dent est conserv\u00e9 tel quel.",
      u"\u00ab\u00a0Quitter sans enregistrer\u00a0\u00bb abandonne les modifications faites depuis le "
      u"d\u00e9marrage.",
-     u"&R\u00e9essayer", u"&Quitter sans enregistrer", u"Annuler", u"%1 ne peut pas \u00eatre lu",
+     u"&R\u00e9essayer",
+     u"&Quitter sans enregistrer",
+     u"Annuler",
+     u"%1 ne peut pas \u00eatre lu",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre lu\u00a0: %2.",
      u"Datrovix d\u00e9marre avec les r\u00e9glages par d\u00e9faut et sans entr\u00e9es. Le fichier "
      u"reste tel quel, et les modifications de cette session ne seront pas enregistr\u00e9es par-dessus.",
      u"%1 contient %2 entr\u00e9es",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb contient %2 entr\u00e9es.",
      u"Datrovix affiche les %1 premi\u00e8res. Les %2 autres restent inchang\u00e9es dans le fichier.",
-     u"Datrovix affiche les %1 premi\u00e8res. L\u2019autre reste inchang\u00e9e dans le fichier."},
-    {2, u"%1 wurde nicht gesichert", u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
+     u"Datrovix affiche les %1 premi\u00e8res. L\u2019autre reste inchang\u00e9e dans le fichier.",
+     u"ce n\u2019est pas un fichier",
+     u"un fichier de donn\u00e9es y est apparu apr\u00e8s le d\u00e9marrage et n\u2019est pas remplac\u00e9",
+     u"un autre programme l\u2019a modifi\u00e9 apr\u00e8s le d\u00e9marrage, il n\u2019est donc pas "
+     u"remplac\u00e9",
+     u"\u00ab\u00a0%1\u00a0\u00bb n\u2019est pas un dossier",
+     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit (%2)",
+     u"Le fichier qui s\u2019y trouve maintenant est conserv\u00e9 tel quel."},
+    {2,
+     u"%1 wurde nicht gesichert",
+     u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
      u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.",
      u"Die bisherige Datei bleibt, wie sie war.",
-     u"\u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.", u"&Erneut versuchen",
-     u"&Beenden ohne Sichern", u"Abbrechen", u"%1 kann nicht gelesen werden",
+     u"\u201eBeenden ohne Sichern\u201c verwirft die \u00c4nderungen seit dem Start.",
+     u"&Erneut versuchen",
+     u"&Beenden ohne Sichern",
+     u"Abbrechen",
+     u"%1 kann nicht gelesen werden",
      u"Die Datendatei \u201e%1\u201c kann nicht gelesen werden: %2.",
      u"Datrovix startet mit den Standardeinstellungen und ohne Eintr\u00e4ge. Die Datei bleibt, wie sie "
      u"ist, und die \u00c4nderungen dieser Sitzung werden nicht dar\u00fcber gesichert.",
-     u"%1 enth\u00e4lt %2 Eintr\u00e4ge", u"Die Datendatei \u201e%1\u201c enth\u00e4lt %2 Eintr\u00e4ge.",
+     u"%1 enth\u00e4lt %2 Eintr\u00e4ge",
+     u"Die Datendatei \u201e%1\u201c enth\u00e4lt %2 Eintr\u00e4ge.",
      u"Datrovix zeigt die ersten %1. Die \u00fcbrigen %2 bleiben unver\u00e4ndert in der Datei.",
-     u"Datrovix zeigt die ersten %1. Der \u00fcbrige bleibt unver\u00e4ndert in der Datei."},
-    {6, u"%1 no se ha guardado", u"No se han podido guardar las entradas y los ajustes.",
+     u"Datrovix zeigt die ersten %1. Der \u00fcbrige bleibt unver\u00e4ndert in der Datei.",
+     u"es ist keine Datei",
+     u"dort ist nach dem Start eine Datendatei erschienen, die nicht ersetzt wird",
+     u"ein anderes Programm hat sie nach dem Start ge\u00e4ndert, daher wird sie nicht ersetzt",
+     u"\u201e%1\u201c ist kein Ordner",
+     u"in den Ordner \u201e%1\u201c kann nicht geschrieben werden (%2)",
+     u"Die Datei, die jetzt dort liegt, bleibt, wie sie ist."},
+    {6,
+     u"%1 no se ha guardado",
+     u"No se han podido guardar las entradas y los ajustes.",
      u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.",
      u"El archivo anterior se conserva tal como estaba.",
-     u"\u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.", u"&Reintentar",
-     u"&Salir sin guardar", u"Cancelar", u"%1 no se puede leer",
+     u"\u00abSalir sin guardar\u00bb descarta los cambios hechos desde el inicio.",
+     u"&Reintentar",
+     u"&Salir sin guardar",
+     u"Cancelar",
+     u"%1 no se puede leer",
      u"El archivo de datos \u00ab%1\u00bb no se puede leer: %2.",
      u"Datrovix se inicia con los ajustes predeterminados y sin entradas. El archivo se deja como est\u00e1 "
      u"y los cambios de esta sesi\u00f3n no se guardar\u00e1n encima de \u00e9l.",
-     u"%1 contiene %2 entradas", u"El archivo de datos \u00ab%1\u00bb contiene %2 entradas.",
+     u"%1 contiene %2 entradas",
+     u"El archivo de datos \u00ab%1\u00bb contiene %2 entradas.",
      u"Datrovix muestra las %1 primeras. Las otras %2 se quedan sin cambios en el archivo.",
-     u"Datrovix muestra las %1 primeras. La otra se queda sin cambios en el archivo."},
+     u"Datrovix muestra las %1 primeras. La otra se queda sin cambios en el archivo.",
+     u"no es un archivo",
+     u"ah\u00ed ha aparecido un archivo de datos despu\u00e9s del inicio y no se reemplaza",
+     u"otro programa lo ha modificado despu\u00e9s del inicio, as\u00ed que no se reemplaza",
+     u"\u00ab%1\u00bb no es una carpeta",
+     u"no se puede escribir en la carpeta \u00ab%1\u00bb (%2)",
+     u"El archivo que hay ahora se conserva tal como est\u00e1."},
 };
 
 const Texts& textsFor(std::int32_t language) {
@@ -97,71 +153,40 @@ QString fileName(const QString& path) {
 } // namespace
 
 platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
-                                   bool previousKept) {
+                                   Kept kept) {
     const Texts& t = textsFor(language);
     platform::MessageDialog dialog;
     dialog.Title = text(t.saveTitle).arg(fileName(path));
     dialog.Message = text(t.saveMessage);
+    const char16_t* keptText = kept == Kept::Previous   ? t.previousKept
+                               : kept == Kept::ThereNow ? t.thereNowKept
+                                                        : nullptr;
     dialog.Explanation = text(t.saveExplanation).arg(path, why) + QStringLiteral("\n\n") +
-                         (previousKept ? text(t.previousKept) + u' ' : QString()) + text(t.changesLost);
+                         (keptText != nullptr ? text(keptText) + u' ' : QString()) + text(t.changesLost);
     dialog.ActionButton = text(t.tryAgain);
     dialog.AlternateActionButton = text(t.quitWithoutSaving);
     dialog.CancelButton = text(t.cancel);
     return dialog;
 }
 
-namespace {
-
-// The reasons of our own for a data file that cannot be written or read; the system's reasons go in as
-// the system gives them.
-struct Reasons {
-    std::int32_t language;
-    const char16_t* notAFile;
-    const char16_t* appeared;
-    const char16_t* notAFolder;        // %1 folder
-    const char16_t* folderNotWritable; // %1 folder, %2 the system's reason
-};
-
-// English first, as above.
-const Reasons kReasons[] = {
-    {0, u"it is not a file", u"a data file appeared there after the start and is not replaced",
-     u"\u201c%1\u201d is not a folder", u"the folder \u201c%1\u201d cannot be written (%2)"},
-    {1, u"ce n\u2019est pas un fichier",
-     u"un fichier de donn\u00e9es y est apparu apr\u00e8s le d\u00e9marrage et n\u2019est pas remplac\u00e9",
-     u"\u00ab\u00a0%1\u00a0\u00bb n\u2019est pas un dossier",
-     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit (%2)"},
-    {2, u"es ist keine Datei", u"dort ist nach dem Start eine Datendatei erschienen, die nicht ersetzt wird",
-     u"\u201e%1\u201c ist kein Ordner", u"in den Ordner \u201e%1\u201c kann nicht geschrieben werden (%2)"},
-    {6, u"no es un archivo",
-     u"ah\u00ed ha aparecido un archivo de datos despu\u00e9s del inicio y no se reemplaza",
-     u"\u00ab%1\u00bb no es una carpeta", u"no se puede escribir en la carpeta \u00ab%1\u00bb (%2)"},
-};
-
-const Reasons& reasonsFor(std::int32_t language) {
-    for (const Reasons& reasons : kReasons) {
-        if (reasons.language == language) {
-            return reasons;
-        }
-    }
-    return kReasons[0];
-}
-
-} // namespace
-
 QString NotAFile(std::int32_t language) {
-    return text(reasonsFor(language).notAFile);
+    return text(textsFor(language).notAFile);
 }
 
 QString Appeared(std::int32_t language) {
-    return text(reasonsFor(language).appeared);
+    return text(textsFor(language).appeared);
+}
+
+QString Changed(std::int32_t language) {
+    return text(textsFor(language).changed);
 }
 
 QString NotAFolder(std::int32_t language, const QString& folder) {
-    return text(reasonsFor(language).notAFolder).arg(folder);
+    return text(textsFor(language).notAFolder).arg(folder);
 }
 
 QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why) {
-    return text(reasonsFor(language).folderNotWritable).arg(folder, why);
+    return text(textsFor(language).folderNotWritable).arg(folder, why);
 }
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why) {

@@ -10,15 +10,19 @@
 // reasons and counts go in as they are.
 namespace DataFileMessages {
 
-// Try Again (the action), Quit Without Saving (the alternate action), Cancel. `previousKept`: a data file
-// is there and stays as it was (not so where the path holds a folder, say, or nothing).
-platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
-                                   bool previousKept);
+// What stays at the path after a save that failed: nothing to speak of (a folder, say, or nothing at
+// all), the file the program read or wrote, or a file another program put there.
+enum class Kept { Nothing, Previous, ThereNow };
+
+// Try Again (the action), Quit Without Saving (the alternate action), Cancel.
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept);
 // The reasons of our own, in the same language: the path holds no regular file; a data file is there at
-// the quit where there was none at the start; a folder on the way is no folder; the folder that takes
-// the new file refuses it (with the system's reason).
+// the quit where there was none at the start; another program changed the file since the start; a
+// folder on the way is no folder; the folder that takes the new file refuses it (with the system's
+// reason).
 QString NotAFile(std::int32_t language);
 QString Appeared(std::int32_t language);
+QString Changed(std::int32_t language);
 QString NotAFolder(std::int32_t language, const QString& folder);
 QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why);
 

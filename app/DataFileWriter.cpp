@@ -24,22 +24,18 @@ DataFileWriter::DataFileWriter(const QString& path) : file_(path) {}
 // An uncommitted QSaveFile removes its temporary file when it goes.
 DataFileWriter::~DataFileWriter() = default;
 
-bool DataFileWriter::Open() {
-    // Only a regular file is replaced: a FIFO, a device or a folder at the path is the user's, and not
-    // ours to put a file in place of. A look without opening, so that nothing waits on it.
-    const Kind at = KindAt(file_.fileName());
-    if (at == Kind::Other) {
-        failed_ = true;
-        error_ = QStringLiteral("not a file");
-        return false;
-    }
-    // The file that is replaced lends its permissions to the new one; a new file holds names and
-    // birthdays, and is for the user alone. This is set before any byte goes in.
-    const bool replacing = at == Kind::File;
+bool DataFileWriter::Open(bool replacing) {
+    // The permissions are set before any byte goes in.
     if (!file_.open(QIODevice::WriteOnly)) {
         failed_ = true;
         error_ = file_.errorString();
         noteUnwritableFolder();
+        // A file that may not be written is not replaced: the system says why, and the message names
+        // the file already.
+        if (unwritableFolder_.isEmpty() && replacing &&
+            ::access(QFile::encodeName(file_.fileName()).constData(), W_OK) != 0) {
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+        }
         return false;
     }
     if (!replacing && !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -131,48 +127,6 @@ QString DataFileWriter::ErrorString() const {
 
 qint64 DataFileWriter::WriteBytes(QSaveFile& file, QByteArrayView bytes) {
     return file.write(bytes.data(), bytes.size());
-}
-
-DataFileWriter::Kind DataFileWriter::KindAt(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return errno == ENOENT ? Kind::Missing : Kind::Unknown;
-    }
-    return S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
-}
-
-bool DataFileWriter::Holds(const QString& path, std::initializer_list<QByteArrayView> pieces) {
-    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come; the fstat below
-    // then refuses it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    qsizetype size = 0;
-    for (const QByteArrayView piece : pieces) {
-        size += piece.size();
-    }
-    struct stat info {};
-    // A file of another size differs, however large it is; only one of this size is read.
-    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size;
-    char buffer[16384];
-    for (const QByteArrayView piece : pieces) {
-        qsizetype at = 0;
-        while (same && at < piece.size()) {
-            const ssize_t got =
-                ::read(fd, buffer,
-                       std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(piece.size() - at)));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            same = got > 0 && std::memcmp(buffer, piece.data() + at, static_cast<std::size_t>(got)) == 0;
-            at += got > 0 ? got : 0;
-        }
-    }
-    // The file did not grow while it was read.
-    same = same && ::read(fd, buffer, 1) == 0;
-    ::close(fd);
-    return same;
 }
 
 void DataFileWriter::SetFactory(Factory make) {

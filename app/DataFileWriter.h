@@ -5,7 +5,6 @@
 #include <QSaveFile>
 #include <QString>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 // Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is renamed
@@ -18,27 +17,18 @@ public:
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
-    bool Open();
+    // `replacing`: a regular file is at the path, and the new one takes its permissions; a new file is
+    // for the user alone. The caller has looked at what lies there.
+    bool Open(bool replacing);
     // False from the first failed write on; later writes do nothing.
     bool Write(const QByteArray& bytes);
     // Renames the temporary file over the old one; false (and the old file untouched) after any failure.
     bool Commit();
     QString ErrorString() const;
     // After a failed Open: the folder the new file was to be made in, when that folder cannot be written,
-    // and the system's reason; both empty otherwise.
+    // and the system's reason; both empty otherwise. The file's own reason is the system's too.
     QString UnwritableFolder() const { return unwritableFolder_; }
     QString FolderError() const { return folderError_; }
-
-    // What lies at the path, links followed, found without opening it: nothing ("no such file"), a
-    // regular file, something else (a folder, a FIFO, a socket, a device), or no answer (a folder on
-    // the way that cannot be searched, a loop of links).
-    enum class Kind { Missing, File, Other, Unknown };
-    static Kind KindAt(const QString& path);
-
-    // Whether the file at the path holds exactly these bytes, the pieces one after another (false when
-    // it cannot be read or is no regular file).
-    static bool Holds(const QString& path, std::initializer_list<QByteArrayView> pieces);
-    static bool Holds(const QString& path, const QByteArray& bytes) { return Holds(path, {bytes}); }
 
     using Factory = std::function<std::unique_ptr<DataFileWriter>(const QString& path)>;
     // The writer the data file uses; tests put in one that fails part way. An empty factory restores

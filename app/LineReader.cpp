@@ -33,6 +33,7 @@ bool LineReader::fill() {
     if (failed_) {
         return false;
     }
+    FlushPassed(); // every byte of the buffer has been moved past
     if (buffer_.isEmpty()) {
         // A small file needs no large buffer.
         const qint64 known = device_.isSequential() ? kBufferSize : device_.bytesAvailable() + 1;
@@ -44,7 +45,15 @@ bool LineReader::fill() {
     }
     pos_ = 0;
     size_ = got > 0 ? got : 0;
+    handedOn_ = 0;
     return size_ > 0;
+}
+
+void LineReader::FlushPassed() {
+    if (passed_ && pos_ > handedOn_) {
+        passed_(QByteArrayView(buffer_.constData() + handedOn_, pos_ - handedOn_));
+    }
+    handedOn_ = pos_;
 }
 
 bool LineReader::NextLine() {
@@ -68,6 +77,8 @@ bool LineReader::NextLine() {
 }
 
 QByteArray LineReader::ReadToEnd() {
+    FlushPassed();
+    passed_ = nullptr;
     inLine_ = false;
     QByteArray rest;
     // A file says how much is left: room for it at once, not twice that while it grows.

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <functional>
+#include <utility>
 
 // Reads a text file line by line and each line field by field, a buffer at a time, so that nothing of
 // a line needs to be held but what the caller keeps. Lines end with LF, CRLF or CR, so a file edited or
@@ -28,6 +29,13 @@ public:
     // after NextLine.
     QByteArray ReadToEnd();
 
+    // Hands every byte the reader has moved past to `passed`, in order, from now on up to the start of
+    // what ReadToEnd returns, which it does not hand on. `FlushPassed` hands on what has been moved past
+    // in the current buffer.
+    using Passed = std::function<void(QByteArrayView bytes)>;
+    void TellPassed(Passed passed) { passed_ = std::move(passed); }
+    void FlushPassed();
+
     // Whether reading the device failed (rather than reaching its end).
     bool Failed() const { return failed_; }
 
@@ -47,4 +55,7 @@ private:
     // The line ended with a CR: an LF right after it belongs to the same line end.
     bool afterCr_ = false;
     bool failed_ = false;
+    Passed passed_;
+    // The bytes of the buffer before this one have been handed to passed_.
+    qsizetype handedOn_ = 0;
 };

@@ -50,13 +50,19 @@ QString PreferencesFolder() {
     return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
 }
 
-bool MakePrivateFolder(const QString& path, QString* error) {
+bool MakePrivateFolder(const QString& path, FolderFailure* failure) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     // Mostly the folder is there already: one look answers.
     struct stat existing {};
     if (::stat(QFile::encodeName(clean).constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
         return true;
     }
+    const auto fail = [failure](const QString& folder, int error) {
+        if (failure != nullptr) {
+            *failure = FolderFailure{folder, error};
+        }
+        return false;
+    };
     // The folders from the top down; the first one missing and all below it are made.
     QStringList chain;
     for (QString folder = clean; !folder.isEmpty();
@@ -66,28 +72,26 @@ bool MakePrivateFolder(const QString& path, QString* error) {
             break;
         }
     }
+    QString above;
     for (const QString& folder : chain) {
         const QByteArray native = QFile::encodeName(folder);
-        if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
+        const int made = ::mkdir(native.constData(), 0700) == 0 ? 0 : errno;
+        if (made == 0) {
+            above = folder;
             continue;
         }
-        const int why = errno;
+        // Something is there, or the folder above would not take a new one: which, the look tells. A
+        // folder that is there, only not ours to create (EACCES on a folder above), will do.
         struct stat info {};
-        if (::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            continue; // there, only not ours to create (EACCES on a folder above, for example)
+        if (::stat(native.constData(), &info) != 0) {
+            // A link that leads nowhere or in a loop is there, and is named; otherwise the folder above
+            // refused the new one.
+            return made == EEXIST ? fail(folder, errno) : fail(above.isEmpty() ? folder : above, made);
         }
-        if (error != nullptr) {
-            *error = QString::fromLocal8Bit(std::strerror(why));
+        if (!S_ISDIR(info.st_mode)) {
+            return fail(folder, 0);
         }
-        return false;
-    }
-    // A name that exists but is no folder.
-    struct stat info {};
-    if (::stat(QFile::encodeName(clean).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (error != nullptr) {
-            *error = QStringLiteral("not a folder");
-        }
-        return false;
+        above = folder;
     }
     return true;
 }

@@ -10,8 +10,15 @@ namespace platform {
 // there is none.
 QString PreferencesFolder();
 
+// Why a folder could not be made: the folder on the way that stopped it, and the system's error number,
+// or 0 where that name is there but is no folder (a file, a FIFO).
+struct FolderFailure {
+    QString folder;
+    int error = 0;
+};
+
 // Creates the folder and any missing folder above it, each readable by the user alone (0700); folders
-// that exist are left as they are. False, with the reason in `error`, when one cannot be made.
-bool MakePrivateFolder(const QString& path, QString* error = nullptr);
+// that exist are left as they are. False, with what stopped it in `failure`, when one cannot be made.
+bool MakePrivateFolder(const QString& path, FolderFailure* failure = nullptr);
 
 } // namespace platform

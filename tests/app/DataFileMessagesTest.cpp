@@ -17,10 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <new>
 #include <optional>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -403,101 +405,250 @@ TEST(FailedSave, ExceptionInTheSaveIsAFailedSave) {
     }
 }
 
-// A save that fails says what happened, in the interface language, and says that the previous file is
-// kept only where there is one; a data file the run did not read is not replaced.
+// A save that fails says what happened, in the interface language, naming the folder or file it is
+// about, and says what stays at the path: the previous file, the file another program put there, or
+// nothing. A path that cannot be looked at, or a data file the run did not read, is not replaced.
 TEST(FailedSave, ReasonSaysWhatHappened) {
-    const QString kept = QStringLiteral("The previous file is kept as it was.");
+    using Kept = DataFileMessages::Kept;
+    const QString previousKept = QStringLiteral("The previous file is kept as it was.");
+    const QString thereNowKept = QStringLiteral("The file that is there now is kept as it is.");
+    const QByteArray otherFile = QByteArray(kOldFile).replace("Someone", "Another");
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const auto nothing = [](const QString&, const QString&) {};
     const struct {
         const char* what;
         bool fileAtStart;
-        std::function<void(const QString&folder, const QString&path)> during, after;
+        bool asRoot; // root reads and writes any file whatever its mode
+        std::function<void(const QString& folder, const QString& path)> during, after;
         const char* reason; // %1 the preferences folder
-        bool previousKept;
+        Kept kept;
+        std::optional<QByteArray> stays; // what the path holds afterwards
     } cases[] = {
-        {"a folder in place of the file", true,
+        {"a folder in place of the file", true, true,
          [](const QString&, const QString& path) { ASSERT_TRUE(QFile::remove(path) && QDir().mkdir(path)); },
-         [](const QString&, const QString& path) { QDir().rmdir(path); }, "it is not a file", false},
-        {"a FIFO in place of the file", true,
+         [](const QString&, const QString& path) { QDir().rmdir(path); }, "it is not a file", Kept::Nothing,
+         std::nullopt},
+        {"a FIFO in place of the file", true, true,
          [](const QString&, const QString& path) {
              ASSERT_TRUE(QFile::remove(path));
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
-         [](const QString&, const QString& path) { QFile::remove(path); }, "it is not a file", false},
-        {"the preferences folder replaced by a file", true,
-         [](const QString& folder, const QString&) {
+         [](const QString&, const QString& path) { QFile::remove(path); }, "it is not a file", Kept::Nothing,
+         std::nullopt},
+        {"a loop of links in place of the file", true, true,
+         [&](const QString&, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             link(path, path);
+         },
+         [](const QString&, const QString& path) { QFile::remove(path); },
+         "cannot be written: Too many levels of symbolic links.", Kept::Nothing, std::nullopt},
+        {"the file made unreadable", true, false,
+         [](const QString&, const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0); },
+         [](const QString&, const QString& path) { ::chmod(QFile::encodeName(path).constData(), 0600); },
+         "cannot be written: Permission denied.", Kept::Nothing, std::nullopt},
+        {"the preferences folder replaced by a file", true, true,
+         [&](const QString& folder, const QString&) {
              ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
-             QFile blocker(folder);
-             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             put(folder, "not a folder");
          },
          [](const QString& folder, const QString&) {
              QFile::remove(folder);
              QDir().rename(folder + QStringLiteral(".moved"), folder);
          },
-         "\u201c%1\u201d is not a folder", false},
-        {"a data file where there was none at the start", false,
-         [](const QString&, const QString& path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(kOldFile);
+         "\u201c%1\u201d is not a folder", Kept::Nothing, std::nullopt},
+        {"the preferences folder a link to a folder that went away", true, true,
+         [&](const QString& folder, const QString&) {
+             ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+             link(folder + QStringLiteral(".gone"), folder);
          },
-         [](const QString&, const QString&) {},
-         "a data file appeared there after the start and is not replaced", true},
+         [](const QString& folder, const QString&) {
+             QFile::remove(folder);
+             QDir().rename(folder + QStringLiteral(".moved"), folder);
+         },
+         "the folder \u201c%1\u201d cannot be written (No such file or directory)", Kept::Nothing, std::nullopt},
+        {"a file in place of a folder above the preferences folder", true, true,
+         [&](const QString& folder, const QString&) {
+             put(folder + QStringLiteral("/above"), "not a folder");
+             qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/above/config")));
+         },
+         [](const QString& folder, const QString&) {
+             qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+         },
+         "\u201c%1/above\u201d is not a folder", Kept::Nothing, std::nullopt},
+        {"a data file where there was none at the start", false, true,
+         [&](const QString&, const QString& path) { put(path, otherFile); }, nothing,
+         "a data file appeared there after the start and is not replaced", Kept::ThereNow, otherFile},
+        {"a data file another program changed", true, true,
+         [&](const QString&, const QString& path) { put(path, otherFile); }, nothing,
+         "another program changed it after the start, so it is not replaced", Kept::ThereNow, otherFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.asRoot && ::geteuid() == 0) {
+            continue;
+        }
         AppHarness harness;
         const QString folder = harness.config().path();
         const QString path = harness.config().filePath(kFileName);
         if (c.fileAtStart) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(kOldFile);
+            put(path, kOldFile);
         }
         App& a = harness.open();
         QCoreApplication::processEvents();
         a.gLanguage = 0;
         a.gVorwarnzeit = 33;
         c.during(folder, path);
+        const QString savedTo = a.PreferencesFilePath();
         User user({User::clicks(QStringLiteral("Quit Without Saving"))});
         testing::internal::CaptureStderr();
         pressCtrlQ();
         const std::string err = testing::internal::GetCapturedStderr();
         ASSERT_EQ(user.asked().size(), 1u);
         const QString text = user.asked()[0].text;
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason).arg(folder))) << text.toStdString();
-        EXPECT_EQ(text.contains(kept), c.previousKept) << text.toStdString();
-        EXPECT_EQ(err.find("previous file is kept") != std::string::npos, c.previousKept) << err;
+        QString reason = QString::fromUtf8(c.reason);
+        if (reason.contains(u'%')) {
+            reason = reason.arg(folder);
+        }
+        EXPECT_TRUE(text.contains(reason)) << text.toStdString();
+        // The data file once, the reason naming no more than what it is about.
+        EXPECT_EQ(text.count(savedTo), 1) << text.toStdString();
+        EXPECT_EQ(text.contains(previousKept), c.kept == Kept::Previous) << text.toStdString();
+        EXPECT_EQ(text.contains(thereNowKept), c.kept == Kept::ThereNow) << text.toStdString();
+        EXPECT_EQ(err.find("previous file is kept") != std::string::npos, c.kept == Kept::Previous) << err;
+        EXPECT_EQ(err.find("file that is there is kept") != std::string::npos, c.kept == Kept::ThereNow) << err;
         EXPECT_EQ(a.ExitCode(), 1);
-        if (c.previousKept) {
-            EXPECT_EQ(readFile(path), kOldFile);
+        if (c.stays) {
+            EXPECT_EQ(readFile(path), *c.stays);
         }
         c.after(folder, path);
     }
 }
 
-// A data file that came during the run is not replaced until the user moves it away; then Try Again
-// saves, and the file the quit wrote is its own: the save at the close replaces it without a word.
-TEST(FailedSave, AppearedFileIsSavedOverOnceMovedAway) {
-    AppHarness harness;
-    const QString path = harness.config().filePath(kFileName);
-    App& a = harness.open();
-    QCoreApplication::processEvents();
-    a.gVorwarnzeit = 33;
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kOldFile);
+namespace {
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The old file with one name changed, the size kept.
+const QByteArray kEditedFile = QByteArray(kOldFile).replace("Someone", "Anybody");
+
+// Sets the file's access and modification times to those of `times`, to the nanosecond.
+void setTimes(const QString& path, const struct stat& times) {
+    const timespec both[2] = {times.st_atim, times.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), both, 0), 0);
+}
+
+} // namespace
+
+// The quit replaces the data file only while it holds what the start read or this run wrote; what
+// another program did to it in between decides, by its bytes, not by its name, size or time. A file
+// changed by another program is never replaced: a run that changed nothing ends with 0, one that
+// changed something ends with 1.
+TEST(FailedSave, WhatCountsAsAnotherProgramsChange) {
+    const struct {
+        const char* what;
+        std::function<void(App&, const QString& path)> meanwhile;
+        bool isChange;
+    } cases[] = {
+        {"a file renamed over it",
+         [](App&, const QString& path) {
+             putFile(path + QStringLiteral(".new"), kEditedFile);
+             ASSERT_TRUE(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                  QFile::encodeName(path).constData()) == 0);
+         },
+         true},
+        {"an edit in place of the same size within the same second",
+         [](App&, const QString& path) {
+             struct stat before {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write(kEditedFile), kEditedFile.size());
+             file.close();
+             setTimes(path, before);
+         },
+         true},
+        {"a touch",
+         [](App&, const QString& path) {
+             struct stat later {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &later), 0);
+             later.st_mtim.tv_sec += 5;
+             setTimes(path, later);
+         },
+         false},
+        {"the same bytes copied back as a new file",
+         [](App&, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             putFile(path, kOldFile);
+         },
+         false},
+        {"the program's own save before the quit",
+         [](App& a, const QString&) {
+             a.gMainWindowFontSize = 14;
+             a.WritePreferencesFile();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const bool runChanges : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
+            AppHarness harness;
+            const QString path = harness.config().filePath(kFileName);
+            putFile(path, kOldFile);
+            App& a = harness.open();
+            QCoreApplication::processEvents();
+            c.meanwhile(a, path);
+            if (runChanges) {
+                a.gVorwarnzeit = 33;
+            }
+            const QByteArray afterOther = readFile(path);
+            const QByteArray ours = a.PreferencesBytes();
+            testing::internal::CaptureStderr();
+            harness.quit();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(a.ExitCode(), c.isChange && runChanges ? 1 : 0) << err;
+            EXPECT_EQ(readFile(path), c.isChange ? afterOther : ours);
+            EXPECT_EQ(err.empty(), !(c.isChange && runChanges)) << err;
+        }
     }
-    User user({[&](QMessageBox& box) {
-        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".backup")));
-        User::clicks(QStringLiteral("Erneut versuchen"))(box);
-    }});
-    pressCtrlQ();
-    EXPECT_EQ(user.asked().size(), 1u);
-    EXPECT_TRUE(a.HasQuit());
-    EXPECT_EQ(a.ExitCode(), 0);
-    EXPECT_TRUE(readFile(path).startsWith("33\n"));
-    EXPECT_EQ(readFile(path + QStringLiteral(".backup")), kOldFile);
+}
+
+// A data file that came or changed during the run is not replaced until the user moves it away; then
+// Try Again saves, and the file the quit wrote is its own: the save at the close replaces it without a
+// word.
+TEST(FailedSave, OtherProgramsFileIsSavedOverOnceMovedAway) {
+    for (const bool fileAtStart : {false, true}) {
+        SCOPED_TRACE(fileAtStart ? "changed" : "appeared");
+        AppHarness harness;
+        const QString path = harness.config().filePath(kFileName);
+        if (fileAtStart) {
+            putFile(path, kOldFile);
+        }
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        a.gVorwarnzeit = 33;
+        putFile(path, kEditedFile);
+        User user({[&](QMessageBox& box) {
+            ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".backup")));
+            User::clicks(QStringLiteral("Erneut versuchen"))(box);
+        }});
+        pressCtrlQ();
+        EXPECT_EQ(user.asked().size(), 1u);
+        EXPECT_TRUE(a.HasQuit());
+        EXPECT_EQ(a.ExitCode(), 0);
+        EXPECT_TRUE(readFile(path).startsWith("33\n"));
+        EXPECT_EQ(readFile(path + QStringLiteral(".backup")), kEditedFile);
+    }
 }
 
 QMessageBox* shownMessageWindow() {
@@ -651,14 +802,21 @@ TEST(DataFileMessages, InEveryLanguage) {
     QSet<QString> titles;
     for (const std::int32_t language : {0, 1, 2, 6}) {
         SCOPED_TRACE(language);
-        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why, true);
-        // The sentence about the previous file, and only it, goes where there is no previous file.
-        const platform::MessageDialog noFile = DataFileMessages::SaveFailed(language, path, why, false);
+        using Kept = DataFileMessages::Kept;
+        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why, Kept::Previous);
+        const platform::MessageDialog other = DataFileMessages::SaveFailed(language, path, why, Kept::ThereNow);
+        // The sentence about what is kept, and only it, goes where nothing is kept.
+        const platform::MessageDialog noFile = DataFileMessages::SaveFailed(language, path, why, Kept::Nothing);
         EXPECT_GT(save.Explanation.size(), noFile.Explanation.size() + 10);
+        EXPECT_GT(other.Explanation.size(), noFile.Explanation.size() + 10);
+        EXPECT_NE(save.Explanation, other.Explanation);
         EXPECT_TRUE(noFile.Explanation.contains(why)) << noFile.Explanation.toStdString();
+        titles.insert(save.Explanation);
+        titles.insert(other.Explanation);
         const QString folder = QStringLiteral("/home/u %1/.config");
         const QStringList reasons = {DataFileMessages::NotAFile(language),
                                      DataFileMessages::Appeared(language),
+                                     DataFileMessages::Changed(language),
                                      DataFileMessages::NotAFolder(language, folder),
                                      DataFileMessages::FolderNotWritable(language, folder, why)};
         for (const QString& reason : reasons) {
@@ -666,7 +824,7 @@ TEST(DataFileMessages, InEveryLanguage) {
             EXPECT_EQ(reason.count(u'%'), reason.count(folder) + reason.count(why)) << reason.toStdString();
             titles.insert(reason);
         }
-        EXPECT_TRUE(reasons[2].contains(folder) && reasons[3].contains(folder) && reasons[3].contains(why));
+        EXPECT_TRUE(reasons[3].contains(folder) && reasons[4].contains(folder) && reasons[4].contains(why));
         const platform::MessageDialog unreadable = DataFileMessages::Unreadable(language, path, why);
         for (const platform::MessageDialog* d : {&save, &unreadable}) {
             EXPECT_TRUE(d->Title.contains(QStringLiteral("DatrovaPrefsDataFile")));
@@ -690,7 +848,8 @@ TEST(DataFileMessages, InEveryLanguage) {
         EXPECT_FALSE(save.ActionButton.isEmpty() || save.AlternateActionButton.isEmpty() ||
                      save.CancelButton.isEmpty());
     }
-    EXPECT_EQ(titles.size(), 28); // 3 titles and 4 reasons in each of 4 languages
+    // 3 titles, 5 reasons and 2 explanations that say what is kept, in each of 4 languages
+    EXPECT_EQ(titles.size(), 40);
     // One entry beyond the first is told in the singular, in every language.
     const struct {
         std::int32_t language;
@@ -708,13 +867,16 @@ TEST(DataFileMessages, InEveryLanguage) {
         EXPECT_FALSE(two.contains(QString::fromUtf16(s.one))) << two.toStdString();
         EXPECT_TRUE(two.contains(QStringLiteral(" 2 "))) << two.toStdString();
     }
-    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why, true);
+    using Kept = DataFileMessages::Kept;
+    const platform::MessageDialog english = DataFileMessages::SaveFailed(0, path, why, Kept::Previous);
     EXPECT_EQ(QString(english.ActionButton).remove(u'&'), QStringLiteral("Try Again"));
     EXPECT_EQ(QString(english.AlternateActionButton).remove(u'&'), QStringLiteral("Quit Without Saving"));
     EXPECT_EQ(english.CancelButton, QStringLiteral("Cancel"));
-    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why, true).Title, english.Title);
+    EXPECT_EQ(DataFileMessages::SaveFailed(3, path, why, Kept::Previous).Title, english.Title);
     EXPECT_EQ(DataFileMessages::Appeared(3), DataFileMessages::Appeared(0));
     EXPECT_TRUE(english.Explanation.contains(QStringLiteral("The previous file is kept as it was.")));
-    EXPECT_FALSE(
-        DataFileMessages::SaveFailed(0, path, why, false).Explanation.contains(QStringLiteral("previous")));
+    EXPECT_TRUE(DataFileMessages::SaveFailed(0, path, why, Kept::ThereNow)
+                    .Explanation.contains(QStringLiteral("The file that is there now is kept as it is.")));
+    EXPECT_FALSE(DataFileMessages::SaveFailed(0, path, why, Kept::Nothing)
+                     .Explanation.contains(QStringLiteral("kept")));
 }

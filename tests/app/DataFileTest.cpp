@@ -1,5 +1,6 @@
 #include "AllocationFailure.h"
 #include "FileSizeLimit.h"
+#include "app/DataFileImprint.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
 
@@ -546,7 +547,7 @@ TEST(DataFile, ShortWritesGoOnFromWhereTheyStoppedWithoutACopy) {
     const QString path = dir.filePath(QStringLiteral("file"));
     const QByteArray bytes(4500, 'x');
     ShortWriter writer(path);
-    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Open(false));
     ASSERT_TRUE(writer.Write(bytes));
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(readFile(path), bytes);
@@ -577,7 +578,15 @@ TEST(DataFile, QuitThatChangesNothingLeavesTheFileInPlace) {
     }
 }
 
-TEST(DataFile, HoldsComparesEveryByte) {
+// Whether the file at a path holds the bytes the program knows: a digest of the first part, the second
+// byte for byte.
+bool holds(const QString& path, QByteArrayView first, QByteArrayView second) {
+    const DataFileImprint known = DataFileImprint::Of(first);
+    const DataFileFound found = ExamineDataFile(path, second, {known});
+    return found.kind == DataFileFound::Kind::File && found.holds == known;
+}
+
+TEST(DataFile, ExamineComparesEveryByte) {
     QTemporaryDir dir;
     const QByteArray bytes = "20\n7\nabc\n";
     const struct {
@@ -602,10 +611,14 @@ TEST(DataFile, HoldsComparesEveryByte) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.file);
         }
-        EXPECT_EQ(DataFileWriter::Holds(path, bytes), c.holds);
+        EXPECT_EQ(holds(path, bytes, {}), c.holds);
+        EXPECT_EQ(holds(path, {}, bytes), c.holds);
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_FALSE(DataFileWriter::Holds(dir.filePath(QStringLiteral("folder")), QByteArray()));
+    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("folder")), {}, {DataFileImprint::Of({})}).kind,
+              DataFileFound::Kind::NotAFile);
+    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("none")), {}, {DataFileImprint::Of({})}).kind,
+              DataFileFound::Kind::Missing);
 }
 
 // The same bytes with one of them changed.
@@ -624,9 +637,9 @@ QByteArray longLines(int count, int first) {
     return lines;
 }
 
-// The quit compares the file with the head it would write and the lines it keeps beyond the entries:
-// the file must hold both, one after the other, byte for byte; where the two meet does not matter.
-TEST(DataFile, HoldsComparesBothPartsInTurn) {
+// The quit compares the file with the head it knows and the lines it keeps beyond the entries: the file
+// must hold both, one after the other, byte for byte.
+TEST(DataFile, ExamineComparesBothPartsInTurn) {
     QTemporaryDir dir;
     const QByteArray head = "20\n7\n220\t100\n";
     const QByteArray tail = "3\t4\t2001\tAnna\t*\n";
@@ -674,7 +687,7 @@ TEST(DataFile, HoldsComparesBothPartsInTurn) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::number(i++));
         writeFile(path, c.file);
-        EXPECT_EQ(DataFileWriter::Holds(path, {c.first, c.second}), c.holds);
+        EXPECT_EQ(holds(path, c.first, c.second), c.holds);
     }
 }
 

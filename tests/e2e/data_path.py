@@ -5,11 +5,19 @@
                           with 1 and leaves the FIFO
   fifo-sigterm            the same FIFO: SIGTERM ends with 1 at once, stderr names the file and why
   late-folder-sigterm     the data file a link into a folder that is not there yet; the folder and a data
-                          file come during the run: SIGTERM ends with 1, the file byte for byte
-  late-folder-ctrl-q      the same: Ctrl+Q asks; Cancel keeps the program running; SIGTERM then ends it
-                          with 1, the file byte for byte
-  restored-sigterm        no data file at the start, one put back during the run: SIGTERM ends with 1, the
+                          file come during a run that changes nothing: SIGTERM ends with 0, the file byte
+                          for byte
+  late-folder-ctrl-q      the same in a run that adds a birthday: Ctrl+Q asks; Cancel keeps the program
+                          running; SIGTERM then ends it with 1, the file byte for byte
+  restored-sigterm        no data file at the start, one put back during a run that adds a birthday:
+                          SIGTERM ends with 1, the file byte for byte
+  edited-renamed-sigterm  the data file saved by an editor during a run that changes nothing (a new file
+                          renamed over it): SIGTERM ends with 0, the edited file byte for byte
+  edited-in-place         the data file edited in place, its size and time kept, during a run that adds a
+                          birthday: Ctrl+Q asks, naming the change; Cancel; SIGTERM ends with 1, the edited
                           file byte for byte
+  link-loop-sigterm       a loop of links put at the data path during the run: SIGTERM ends with 1, stderr
+                          names the file and the system's reason, the links stay
   link-to-missing-folder  a link into a folder that is still not there at the quit: SIGTERM ends with 1
                           and makes no folder
   link-to-missing-file    a link to a file not there yet, in a folder that is: SIGTERM writes the file
@@ -29,8 +37,8 @@ import sys
 import time
 
 from program_life import bad_stderr, still_running
-from user_sessions import QUIT_SECONDS, make_read_only, private_mounts, session_case
-from x11session import (FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Skip, read, run_case,
+from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, make_read_only, private_mounts, session_case
+from x11session import (FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Failure, Skip, read, run_case,
                         without_calendar_at_start)
 
 # The user sees at once that the quit did not go as planned.
@@ -38,6 +46,7 @@ QUESTION_SECONDS = 2
 # The reasons the program gives in German, the language of a new account and of the worked example.
 NOT_A_FILE = "es ist keine Datei"
 APPEARED = "nach dem Start eine Datendatei erschienen"
+CHANGED = "ein anderes Programm hat sie nach dem Start ge\u00e4ndert"
 KEPT = "the previous file is kept"
 
 
@@ -104,9 +113,18 @@ def case_fifo_sigterm(server, program, work, start_file):
     return fifo_case(server, program, work, start_file, "sigterm")
 
 
-def appears_case(server, program, work, start_file, name, through_link, how):
+def add_birthday(session):
+    """A change of the run: a birthday typed into the entries window, which stays open (the quit takes its
+    rows); returns once the program has handled the keys."""
+    session.open_entries()
+    session.add_birthday()
+    session.run.settle()
+
+
+def appears_case(server, program, work, start_file, name, through_link, how, changes):
     """The program starts where there is no data file (directly, or at the end of a link into a folder
-    not there yet); a data file comes during the run and must stay as it came."""
+    not there yet); a data file comes during the run and must stay as it came. A run that changed nothing
+    loses nothing by that and ends with 0; one that changed something ends with 1."""
     backup = without_calendar_at_start(read(start_file))
     with session_case(server, program, work, name) as (session, _, failures):
         target = session.path
@@ -115,6 +133,8 @@ def appears_case(server, program, work, start_file, name, through_link, how):
             target = os.path.join(late, FILE_NAME)
             os.symlink(target, session.path)
         session.start()
+        if changes:
+            add_birthday(session)
         if through_link:
             os.mkdir(late, 0o700)
         with open(target, "wb") as f:
@@ -126,8 +146,11 @@ def appears_case(server, program, work, start_file, name, through_link, how):
             if not still_running(session.run):
                 failures.append("the program ended after Cancel")
         session.run.terminate()
-        ended(session.run, "SIGTERM", 1, failures)
-        failures += said(session.run, session.path, APPEARED)
+        ended(session.run, "SIGTERM", 1 if changes else 0, failures)
+        if changes:
+            failures += said(session.run, session.path, APPEARED)
+        else:
+            failures += not_said(session.run, "cannot write")
         if read(target) != backup:
             failures.append("the data file that came during the run changed")
         if through_link and not os.path.islink(session.path):
@@ -136,15 +159,82 @@ def appears_case(server, program, work, start_file, name, through_link, how):
 
 
 def case_late_folder_sigterm(server, program, work, start_file):
-    return appears_case(server, program, work, start_file, "late-sigterm", True, "sigterm")
+    return appears_case(server, program, work, start_file, "late-sigterm", True, "sigterm", False)
 
 
 def case_late_folder_ctrl_q(server, program, work, start_file):
-    return appears_case(server, program, work, start_file, "late-ctrl-q", True, "ctrl+q")
+    return appears_case(server, program, work, start_file, "late-ctrl-q", True, "ctrl+q", True)
 
 
 def case_restored_sigterm(server, program, work, start_file):
-    return appears_case(server, program, work, start_file, "restored", False, "sigterm")
+    return appears_case(server, program, work, start_file, "restored", False, "sigterm", True)
+
+
+def case_edited_renamed_sigterm(server, program, work, start_file):
+    """An editor's save: the edited text goes to a new file, renamed over the data file."""
+    with session_case(server, program, work, "edited-renamed") as (session, _, failures):
+        old = without_calendar_at_start(read(start_file))
+        with open(session.path, "wb") as f:
+            f.write(old)
+        session.start()
+        edited = old + b"1\t1\t2001\tNeujahrskind\t*\n"
+        with open(session.path + ".new", "wb") as f:
+            f.write(edited)
+        os.replace(session.path + ".new", session.path)
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 0, failures)
+        failures += not_said(session.run, "cannot write")
+        if read(session.path) != edited:
+            failures.append("the file the editor saved during the run was replaced")
+        return failures
+
+
+def case_edited_in_place(server, program, work, start_file):
+    """An edit in place that keeps the size and the time, as within one second or on a file system that
+    keeps times to two seconds: only the bytes tell."""
+    with session_case(server, program, work, "edited-in-place") as (session, _, failures):
+        old = without_calendar_at_start(read(start_file))
+        with open(session.path, "wb") as f:
+            f.write(old)
+        session.start()
+        add_birthday(session)
+        edited = old.replace(b"\tOma\t", b"\tOpa\t")
+        if edited == old:
+            raise Failure("the start file has no entry named Oma to edit")
+        before = os.stat(session.path)
+        with open(session.path, "r+b") as f:
+            f.write(edited)
+        os.utime(session.path, ns=(before.st_atime_ns, before.st_mtime_ns))
+        question = ask(session.run, session.main, failures)
+        session.run.keys(question, "Escape")
+        session.run.gone(question, "the question")
+        if not still_running(session.run):
+            failures.append("the program ended after Cancel")
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 1, failures)
+        failures += said(session.run, session.path, CHANGED)
+        if read(session.path) != edited:
+            failures.append("the file edited during the run was replaced")
+        elif BIRTHDAY_LINE in read(session.path):
+            failures.append("the birthday of the run went into the edited file")
+        return failures
+
+
+def case_link_loop_sigterm(server, program, work, start_file):
+    with session_case(server, program, work, "link-loop") as (session, _, failures):
+        with open(session.path, "wb") as f:
+            f.write(without_calendar_at_start(read(start_file)))
+        session.start()
+        other = os.path.join(session.config, "other")
+        os.remove(session.path)
+        os.symlink(other, session.path)
+        os.symlink(session.path, other)
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 1, failures)
+        failures += said(session.run, session.path, os.strerror(errno.ELOOP)) + not_said(session.run, KEPT)
+        if not os.path.islink(session.path) or os.readlink(session.path) != other or os.readlink(other) != session.path:
+            failures.append("the loop of links was replaced")
+        return failures
 
 
 def link_case(server, program, work, name, folder_there):
@@ -208,6 +298,9 @@ CASES = {
     "late-folder-sigterm": case_late_folder_sigterm,
     "late-folder-ctrl-q": case_late_folder_ctrl_q,
     "restored-sigterm": case_restored_sigterm,
+    "edited-renamed-sigterm": case_edited_renamed_sigterm,
+    "edited-in-place": case_edited_in_place,
+    "link-loop-sigterm": case_link_loop_sigterm,
     "link-to-missing-folder": case_link_to_missing_folder,
     "link-to-missing-file": case_link_to_missing_file,
     "read-only-folder": case_read_only_folder,

@@ -495,8 +495,9 @@ def case_no_file_at_lock_path(server, program, work):
     """Something other than a regular file lies where the lock file belongs: a FIFO, a folder or a symbolic
     link. No lock can be made on it: a start runs without the guard and says so on stderr, naming the path
     and what lies there; a second start beside that one, stopped, does not wait on it and runs as well. The
-    first ends with 0 at SIGTERM and writes the data file; the second, which started without one, does not
-    replace the file that came meanwhile and ends with 1, and the first's file stays."""
+    first ends with 0 at SIGTERM and writes the data file; the second, which started without one and
+    changed nothing, leaves the file that came meanwhile alone and ends with 0, and the first's file
+    stays."""
     kinds = {
         "a FIFO": lambda lock: os.mkfifo(lock, 0o600),
         "a folder": lambda lock: os.mkdir(lock, 0o700),
@@ -525,9 +526,8 @@ def case_no_file_at_lock_path(server, program, work):
             second.terminate()
             code, _ = second.wait_end(f"{kind}: the second start, SIGTERM")
             more += bad_stderr(second, f"{kind}: the second start")
-            if code != 1 or f"cannot write {session.path}" not in second.stderr():
-                more.append(f"{kind}: the second start ended with {code} and did not say that it cannot "
-                            f"write the data file; stderr:\n{second.stderr()}")
+            if code != 0 or "cannot write" in second.stderr():
+                more.append(f"{kind}: the second start ended with {code}; stderr:\n{second.stderr()}")
             if read(session.path) != written:
                 more.append(f"{kind}: the second start replaced the first's data file")
             failures += more

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
@@ -76,10 +78,10 @@ TEST(Folders, MadeFoldersAreForTheUserAlone) {
     const QString existing = dir.filePath("existing");
     ASSERT_EQ(::mkdir(QFile::encodeName(existing).constData(), 0755), 0);
     const QString deep = existing + "/a/b";
-    QString error;
-    const bool made = platform::MakePrivateFolder(deep, &error);
+    platform::FolderFailure failure;
+    const bool made = platform::MakePrivateFolder(deep, &failure);
     ::umask(previous);
-    ASSERT_TRUE(made) << error.toStdString();
+    ASSERT_TRUE(made) << failure.folder.toStdString() << " " << failure.error;
     const auto mode = [](const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0u;
@@ -88,12 +90,39 @@ TEST(Folders, MadeFoldersAreForTheUserAlone) {
     EXPECT_EQ(mode(existing + "/a"), 0700u);
     EXPECT_EQ(mode(deep), 0700u);
     EXPECT_TRUE(platform::MakePrivateFolder(deep)); // already there
+}
 
+// A folder that cannot be made names the folder on the way that stopped it, and why: a name that is
+// no folder, a link that leads nowhere or in a loop.
+TEST(Folders, WhatStopsAFolderIsNamed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("file");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_FALSE(platform::MakePrivateFolder(file, &error));
-    EXPECT_FALSE(platform::MakePrivateFolder(file + "/below", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QString nowhere = dir.filePath("nowhere");
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(nowhere).constData()), 0);
+    const QString loop = dir.filePath("loop");
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(loop).constData()), 0);
+    const struct {
+        const char* what;
+        QString path;
+        QString folder;
+        int error;
+    } cases[] = {
+        {"a file", file, file, 0},
+        {"below a file", file + "/below/deeper", file, 0},
+        {"a link to a folder that went away", nowhere, nowhere, ENOENT},
+        {"below such a link", nowhere + "/below", nowhere, ENOENT},
+        {"a loop of links", loop + "/below", loop, ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::FolderFailure failure;
+        EXPECT_FALSE(platform::MakePrivateFolder(c.path, &failure));
+        EXPECT_EQ(failure.folder, c.folder);
+        EXPECT_EQ(failure.error, c.error);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
 }

@@ -1,0 +1,131 @@
+#include "app/DataFileImprint.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Not for secrecy: a change that keeps the size and the time (an edit within the second, a file system
+// that keeps times to two seconds) must still show, and no two heads may share a digest by chance.
+constexpr QCryptographicHash::Algorithm kDigest = QCryptographicHash::Blake2b_256;
+
+// Reads up to `size` bytes, going on after a short read or a signal; the number read, or -1.
+qint64 readSome(int fd, char* into, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, into + done, static_cast<std::size_t>(size - done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got < 0 ? -1 : done;
+        }
+        done += got;
+    }
+    return done;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Whether the file, from where it is read now, holds the head that gives `imprint` (digested as it
+// goes by), then exactly `tail`, and nothing more.
+bool holdsHeadAndTail(int fd, qint64 headSize, QByteArrayView tail, DataFileImprint& imprint) {
+    char buffer[64 * 1024];
+    DataFileImprint::Builder head;
+    for (qint64 left = headSize; left > 0;) {
+        const qint64 got = readSome(fd, buffer, std::min<qint64>(left, sizeof buffer));
+        if (got <= 0) {
+            return false; // shorter than when it was looked at
+        }
+        head.Add(QByteArrayView(buffer, got));
+        left -= got;
+    }
+    for (qsizetype at = 0; at < tail.size();) {
+        const qint64 got = readSome(fd, buffer, std::min<qint64>(tail.size() - at, sizeof buffer));
+        if (got <= 0 || std::memcmp(buffer, tail.data() + at, static_cast<std::size_t>(got)) != 0) {
+            return false;
+        }
+        at += got;
+    }
+    if (readSome(fd, buffer, 1) != 0) {
+        return false; // it grew meanwhile
+    }
+    imprint = head.Done();
+    return true;
+}
+
+} // namespace
+
+DataFileImprint::Builder::Builder() : digest_(kDigest) {}
+
+void DataFileImprint::Builder::Add(QByteArrayView bytes) {
+    digest_.addData(bytes);
+    size_ += bytes.size();
+}
+
+DataFileImprint DataFileImprint::Builder::Done() {
+    DataFileImprint imprint;
+    imprint.size_ = size_;
+    imprint.digest_ = digest_.result();
+    return imprint;
+}
+
+DataFileImprint DataFileImprint::Of(QByteArrayView head) {
+    Builder builder;
+    builder.Add(head);
+    return builder.Done();
+}
+
+DataFileFound ExamineDataFile(const QString& path, QByteArrayView tail,
+                              std::initializer_list<DataFileImprint> known) {
+    DataFileFound found;
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        found.error = errno;
+        found.kind = found.error == ENOENT ? DataFileFound::Kind::Missing : DataFileFound::Kind::Unexaminable;
+        return found;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        found.error = errno;
+        found.kind = DataFileFound::Kind::Unexaminable;
+        return found;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        found.kind = DataFileFound::Kind::NotAFile;
+        return found;
+    }
+    found.kind = DataFileFound::Kind::File;
+    // A file of another size holds none of them, however large it is.
+    const qint64 headSize = static_cast<qint64>(info.st_size) - tail.size();
+    const bool sizeFits = std::any_of(known.begin(), known.end(), [headSize](const DataFileImprint& imprint) {
+        return imprint.IsSet() && imprint.HeadSize() == headSize;
+    });
+    DataFileImprint imprint;
+    if (sizeFits && holdsHeadAndTail(fd.get(), headSize, tail, imprint) &&
+        std::find(known.begin(), known.end(), imprint) != known.end()) {
+        found.holds = imprint;
+    }
+    return found;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCryptographicHash>
+#include <QString>
+#include <initializer_list>
+
+// What the program knows a data file to hold, so that it can tell the file again at the quit: the bytes
+// before the entry lines it keeps beyond its own, by their number and digest. Those lines follow them in
+// the file; the program holds them as they were read, and compares them byte for byte. Only the digest
+// of the part before is kept, not its bytes: the names in it are held once, by the records.
+class DataFileImprint {
+public:
+    DataFileImprint() = default; // none: no such file
+    static DataFileImprint Of(QByteArrayView head);
+
+    bool IsSet() const { return size_ >= 0; }
+    qint64 HeadSize() const { return size_; }
+    friend bool operator==(const DataFileImprint&, const DataFileImprint&) = default;
+
+    // The imprint of bytes that come a piece at a time.
+    class Builder {
+    public:
+        Builder();
+        void Add(QByteArrayView bytes);
+        DataFileImprint Done();
+
+    private:
+        QCryptographicHash digest_;
+        qint64 size_ = 0;
+    };
+
+private:
+    qint64 size_ = -1;
+    QByteArray digest_;
+};
+
+// What lies at the data path, examined without waiting on it (a FIFO opens at once), links followed.
+struct DataFileFound {
+    enum class Kind {
+        Missing,      // "no such file"
+        File,         // a regular file
+        NotAFile,     // a folder, a FIFO, a socket, a device
+        Unexaminable, // the path cannot be looked at: a loop of links, a folder that cannot be searched,
+                      // a file that cannot be read; `error` says why
+    };
+    Kind kind = Kind::Missing;
+    int error = 0;
+    // For a regular file: the one of the imprints asked about that it holds, followed by the tail; none
+    // when it holds none of them.
+    DataFileImprint holds;
+};
+
+// Looks at the path and, for a regular file, whether it holds one of `known`, each followed by `tail`.
+// Only a file of a size that one of them gives is read, once, whatever their number.
+DataFileFound ExamineDataFile(const QString& path, QByteArrayView tail,
+                              std::initializer_list<DataFileImprint> known);
