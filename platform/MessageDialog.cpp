@@ -92,13 +92,11 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
                                                    : Message + QStringLiteral("\n\n") + Explanation);
     }
     // Paths and the system's texts are shown as they are, never taken for markup. The box has a
-    // setter for its main text's format only; the explanation's label would guess, so every label
-    // that shows one of the texts is told.
+    // setter for its main text's format only; the explanation's label would guess, so every label is
+    // told.
     box->setTextFormat(Qt::PlainText);
     for (QLabel* label : box->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && (label->text() == message || label->text() == explanation)) {
-            label->setTextFormat(Qt::PlainText);
-        }
+        label->setTextFormat(Qt::PlainText);
     }
     return box;
 }
