@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -41,6 +42,16 @@ void whileShown(const MessageDialog& dialog, bool asks, const std::function<void
     if (asks) {
         bool looked = false;
         QTimer::singleShot(0, &parent, [&] {
+            // Whatever the look finds, the box goes, so that a failure fails the test at once instead of
+            // leaving the box asking until the test's timeout.
+            const auto closing = qScopeGuard([&parent] {
+                for (QMessageBox* left : parent.findChildren<QMessageBox*>()) {
+                    if (left->isVisible()) {
+                        ADD_FAILURE() << "the box was left asking";
+                        left->done(-1);
+                    }
+                }
+            });
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             look(*box);
