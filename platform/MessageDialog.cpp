@@ -2,56 +2,74 @@
 
 #include "platform/Application.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// `text` as it fits `room` at `width` when wrapped: as it is when it does; else with the middle of its
-// longest run of characters (a path, as a rule) left out, as much as the room needs.
-QString fitted(const QString& text, const QFontMetrics& metrics, int width, int room) {
-    const auto height = [&](const QString& t) {
-        return metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap | Qt::TextWrapAnywhere, t)
-            .height();
-    };
+// The height of `text` in `font` at `width`, wrapped as a label of the box wraps it, and anywhere within
+// a run too wide for a line, so that it is never less than the box needs.
+class Measure {
+public:
+    Measure(const QFont& font, int width) {
+        document_.setDefaultFont(font);
+        document_.setDocumentMargin(0);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document_.setDefaultTextOption(wrap);
+        document_.setTextWidth(width);
+    }
+
+    qreal operator()(const QString& text) {
+        document_.setPlainText(text);
+        return document_.size().height();
+    }
+
+private:
+    QTextDocument document_;
+};
+
+// `text` with its middle left out but for `keep` characters, half of them at each end.
+QString cut(const QString& text, qsizetype keep) {
+    qsizetype head = keep - keep / 2;
+    qsizetype tail = text.size() - keep / 2;
+    // A character outside the basic plane is kept whole or left out whole.
+    if (head > 0 && text[head - 1].isHighSurrogate()) {
+        --head;
+    }
+    if (tail < text.size() && text[tail].isLowSurrogate()) {
+        ++tail;
+    }
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
+
+// `text` as it fits `room` at `width`: as it is when it does; else with as much of its middle left out
+// as the room needs, whatever the shape of the text (paths with blanks, several paths), keeping its
+// start and end. At worst only the ellipsis is left, which is a line.
+QString fitted(const QString& text, const QFont& font, int width, int room) {
+    Measure height(font, width);
     if (height(text) <= room) {
         return text;
     }
-    qsizetype start = 0;
-    qsizetype length = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = at;
-        while (end < text.size() && !text[end].isSpace()) {
-            ++end;
-        }
-        if (end - at > length) {
-            start = at;
-            length = end - at;
-        }
-        at = end + 1;
-    }
-    const QString run = text.mid(start, length);
-    const auto shortened = [&](int keep) {
-        return QString(text).replace(start, length, metrics.elidedText(run, Qt::ElideMiddle, keep));
-    };
-    int low = width; // a line of it is always shown
-    int high = metrics.horizontalAdvance(run);
+    qsizetype low = 0;
+    qsizetype high = text.size() - 1;
     while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (height(shortened(middle)) <= room) {
+        const qsizetype middle = low + (high - low + 1) / 2;
+        if (height(cut(text, middle)) <= room) {
             low = middle;
         } else {
             high = middle - 1;
         }
     }
-    return shortened(low);
+    return cut(text, low);
 }
 
 } // namespace
@@ -64,10 +82,9 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
     // the narrowest the box wraps a long text to. What is left out of a text is in the details.
     const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const QFontMetrics metrics(box->font());
     const int width = std::max(std::min(area.width() / 2, 500) - 100, 100);
-    const QString message = fitted(Message, metrics, width, area.height() / 4);
-    const QString explanation = fitted(Explanation, metrics, width, area.height() / 4);
+    const QString message = fitted(Message, box->font(), width, area.height() / 4);
+    const QString explanation = fitted(Explanation, box->font(), width, area.height() / 4);
     box->setText(message);
     box->setInformativeText(explanation);
     if (message != Message || explanation != Explanation) {
@@ -75,13 +92,11 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
                                                    : Message + QStringLiteral("\n\n") + Explanation);
     }
     // Paths and the system's texts are shown as they are, never taken for markup. The box has a
-    // setter for its main text's format only; the explanation's label would guess, so every label
-    // that shows one of the texts is told.
+    // setter for its main text's format only; the explanation's label would guess, so every label is
+    // told.
     box->setTextFormat(Qt::PlainText);
     for (QLabel* label : box->findChildren<QLabel*>()) {
-        if (!label->text().isEmpty() && (label->text() == message || label->text() == explanation)) {
-            label->setTextFormat(Qt::PlainText);
-        }
+        label->setTextFormat(Qt::PlainText);
     }
     return box;
 }

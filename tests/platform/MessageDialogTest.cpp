@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -41,6 +42,16 @@ void whileShown(const MessageDialog& dialog, bool asks, const std::function<void
     if (asks) {
         bool looked = false;
         QTimer::singleShot(0, &parent, [&] {
+            // Whatever the look finds, the box goes, so that a failure fails the test at once instead of
+            // leaving the box asking until the test's timeout.
+            const auto closing = qScopeGuard([&parent] {
+                for (QMessageBox* left : parent.findChildren<QMessageBox*>()) {
+                    if (left->isVisible()) {
+                        ADD_FAILURE() << "the box was left asking";
+                        left->done(-1);
+                    }
+                }
+            });
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             look(*box);
@@ -66,6 +77,15 @@ MessageDialog withTexts(const QString& withPath, const QString& plain, bool path
     dialog.ActionButton = QStringLiteral("&Try Again");
     dialog.CancelButton = QStringLiteral("Cancel");
     return dialog;
+}
+
+// `start` followed by "/" and `name` (with the place it stands at filled in for %1) until `length`.
+QString pathOf(const QString& start, const QString& name, qsizetype length) {
+    QString path = start;
+    while (path.size() < length) {
+        path += u'/' + QString(name).replace(QStringLiteral("%1"), QString::number(path.size()));
+    }
+    return path;
 }
 
 } // namespace
@@ -97,27 +117,38 @@ TEST(MessageDialog, ShowsMarkupAsItIs) {
     }
 }
 
-// However long the path, the box lies in the available area of its screen, its buttons with it, and
-// the whole text can still be read. Run again at a scale of 2 by CTest.
+// However long the paths and whatever their shape, the box lies in the available area of its screen, its
+// buttons with it, the texts keep their start and end, and the whole texts can still be read. Run again
+// at a scale of 2 by CTest.
 TEST(MessageDialog, FitsTheScreenWhateverThePath) {
-    QString path = QStringLiteral("/home/u");
-    while (path.size() < 4000) {
-        path += QStringLiteral("/folder-%1").arg(path.size());
-    }
+    const QString unbroken = pathOf(QStringLiteral("/home/u"), QStringLiteral("folder-%1"), 4000);
+    const QString blanks = pathOf(QStringLiteral("/home/u"), QStringLiteral("my folder with spaces"), 3800);
+    const QString reason = QStringLiteral("The data file \u201c%1\u201d cannot be written.");
+    // A file and its folder, as the question names them when the folder cannot be written.
+    const QString fileAndFolder = QStringLiteral(
+        "The data file \u201c%1/DatrovaPrefsDataFile\u201d cannot be written: the folder "
+        "\u201c%1\u201d cannot be written (Permission denied).\n\nThe previous file is kept as "
+        "it was. Quit Without Saving loses the changes made since the start.");
     const struct {
         const char* what;
         bool asks;
         bool pathInExplanation;
+        QString withPath;
     } cases[] = {
-        {"question, path in the explanation", true, true},
-        {"notice, path in the message", false, false},
-        {"notice, path in the explanation", false, true},
+        {"question, path in the explanation", true, true, reason.arg(unbroken)},
+        {"notice, path in the message", false, false, reason.arg(unbroken)},
+        {"notice, path in the explanation", false, true, reason.arg(unbroken)},
+        {"question, path of names with blanks", true, true, reason.arg(blanks)},
+        {"notice, path of names with blanks in the message", false, false, reason.arg(blanks)},
+        {"question, a file and its folder", true, true,
+         fileAndFolder.arg(pathOf(QStringLiteral("/home/u"), QStringLiteral("folder-%1"), 3900))},
+        {"question, a file and its folder of names with blanks", true, true,
+         fileAndFolder.arg(pathOf(QStringLiteral("/home/u"), QStringLiteral("my folder with spaces"), 3300))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString withPath = QStringLiteral("The data file \u201c%1\u201d cannot be written.").arg(path);
         const QString plain = QStringLiteral("The previous file is kept as it was.");
-        MessageDialog dialog = withTexts(withPath, plain, c.pathInExplanation);
+        MessageDialog dialog = withTexts(c.withPath, plain, c.pathInExplanation);
         dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
         whileShown(dialog, c.asks, [&](QMessageBox& box) {
             QCoreApplication::processEvents();
@@ -129,7 +160,11 @@ TEST(MessageDialog, FitsTheScreenWhateverThePath) {
                 const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
                 EXPECT_TRUE(area.contains(place)) << button->text().toStdString();
             }
-            EXPECT_TRUE(box.detailedText().contains(path));
+            EXPECT_TRUE(box.detailedText().contains(dialog.Message));
+            EXPECT_TRUE(box.detailedText().contains(dialog.Explanation));
+            const QString shown = c.pathInExplanation ? box.informativeText() : box.text();
+            EXPECT_TRUE(shown.startsWith(c.withPath.left(20))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(c.withPath.right(20))) << shown.toStdString();
         });
     }
 }
