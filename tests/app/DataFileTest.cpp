@@ -715,8 +715,12 @@ struct TestUser {
     }
 };
 
-// Runs body in a child process as that user, its stderr silenced, and gives its exit code: 2 when the
-// privileges cannot be dropped, -1 when it did not end within 30 seconds.
+// The exit code of runAsTestUser when the privileges cannot be dropped (root in a container without that
+// user, say): the test cannot be made there.
+constexpr int kCannotDrop = 2;
+
+// Runs body in a child process as that user, its stderr silenced, and gives its exit code: kCannotDrop
+// when the privileges cannot be dropped, -1 when it did not end within 30 seconds.
 int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -728,7 +732,7 @@ int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
         ::dup2(quiet, STDERR_FILENO);
         if (user.root &&
             (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) {
-            ::_exit(2);
+            ::_exit(kCannotDrop);
         }
         ::_exit(body());
     }
@@ -770,8 +774,11 @@ TEST(DataFile, UnreadableFileIsLeftUntouched) {
         a.Quit(platform::Application::QuitKind::Unattended);
         return defaults ? 0 : 4;
     });
-    EXPECT_EQ(code, 0) << "2: no unprivileged user, 3: file hidden or readable, 4: not the defaults";
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (code == kCannotDrop) {
+        GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+    }
+    EXPECT_EQ(code, 0) << "3: file hidden or readable, 4: not the defaults";
     EXPECT_EQ(readFile(path), kSettings);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
@@ -883,9 +890,11 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
             // A file the user was told at the start is left alone is no save that failed.
             return !defaults ? 4 : a.ExitCode() != 0 ? 5 : 0;
         });
-        EXPECT_EQ(code, 0)
-            << "2: no unprivileged user, 3: the way not blocked or cleared, 4: not the defaults, "
-               "5: the quit took the file for one that came during the run";
+        if (code == kCannotDrop) {
+            GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+        }
+        EXPECT_EQ(code, 0) << "3: the way not blocked or cleared, 4: not the defaults, "
+                              "5: the quit took the file for one that came during the run";
         EXPECT_EQ(readFile(file), kSettings);
     }
 }
