@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -162,6 +163,9 @@ QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     (void)option;
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // A line edit takes 32 767 characters by default and cuts what it is given beyond that; a name read
+    // from the file may be longer, and opening it must not shorten it.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     editor->setFont(list_->listModel()->baseFont());
     const QPersistentModelIndex cell(index);
     ListboxModel* model = list_->listModel();
@@ -185,6 +189,11 @@ QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 void ListboxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                    const QModelIndex& index) const {
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // An editor that still holds the cell's text writes nothing back: the cell keeps what it has,
+        // a carriage return or a tab read from the file included.
+        if (line->text() == index.data(Qt::EditRole).toString()) {
+            return;
+        }
         model->setData(index, Listbox::CleanCellText(line->text()), Qt::EditRole);
     }
 }

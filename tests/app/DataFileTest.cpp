@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -18,7 +19,9 @@
 #include <new>
 #include <optional>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -728,9 +731,13 @@ struct TestUser {
     }
 };
 
-// Runs body in a child process as that user, its stderr silenced, and gives its exit code: 2 when the
-// privileges cannot be dropped, -1 when it did not end within 30 seconds.
-int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
+// The exit code of runAsTestUser when the privileges cannot be dropped (root in a container without that
+// user, say): the test cannot be made there.
+constexpr int kCannotDrop = 2;
+
+// Runs body in a child process, its stderr silenced, and gives its exit code: -1 when it did not end
+// within 30 seconds.
+int runInChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
@@ -739,10 +746,6 @@ int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
     if (child == 0) {
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDERR_FILENO);
-        if (user.root &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) {
-            ::_exit(2);
-        }
         ::_exit(body());
     }
     int status = 0;
@@ -755,6 +758,17 @@ int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     return -1;
+}
+
+// Runs body as runInChild does, as that user: kCannotDrop when the privileges cannot be dropped.
+int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
+    return runInChild([&] {
+        if (user.root &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) {
+            return kCannotDrop;
+        }
+        return body();
+    });
 }
 
 } // namespace
@@ -783,8 +797,11 @@ TEST(DataFile, UnreadableFileIsLeftUntouched) {
         a.Quit(platform::Application::QuitKind::Unattended);
         return defaults ? 0 : 4;
     });
-    EXPECT_EQ(code, 0) << "2: no unprivileged user, 3: file hidden or readable, 4: not the defaults";
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (code == kCannotDrop) {
+        GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+    }
+    EXPECT_EQ(code, 0) << "3: file hidden or readable, 4: not the defaults";
     EXPECT_EQ(readFile(path), kSettings);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
@@ -896,10 +913,111 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
             // A file the user was told at the start is left alone is no save that failed.
             return !defaults ? 4 : a.ExitCode() != 0 ? 5 : 0;
         });
-        EXPECT_EQ(code, 0)
-            << "2: no unprivileged user, 3: the way not blocked or cleared, 4: not the defaults, "
-               "5: the quit took the file for one that came during the run";
+        if (code == kCannotDrop) {
+            GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+        }
+        EXPECT_EQ(code, 0) << "3: the way not blocked or cleared, 4: not the defaults, "
+                              "5: the quit took the file for one that came during the run";
         EXPECT_EQ(readFile(file), kSettings);
+    }
+}
+
+namespace {
+
+// What lies at a path, as far as a start could change it: its kind, where a link leads, and what a folder
+// holds.
+QString whatLiesAt(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return QStringLiteral("nothing");
+    }
+    switch (info.st_mode & S_IFMT) {
+    case S_IFIFO:
+        return QStringLiteral("a FIFO");
+    case S_IFSOCK:
+        return QStringLiteral("a socket");
+    case S_IFLNK:
+        return QStringLiteral("a link to ") + QFile::symLinkTarget(path);
+    case S_IFDIR: {
+        QString held = QStringLiteral("a folder holding");
+        for (const QString& name :
+             QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            held += u' ' + name + u'=' + QString::fromLatin1(readFile(path + u'/' + name));
+        }
+        return held;
+    }
+    default:
+        return QStringLiteral("a file of mode %1").arg(info.st_mode, 0, 8);
+    }
+}
+
+int makeSocket(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd); // the socket's file stays, with no one listening
+    return bound;
+}
+
+} // namespace
+
+// Whatever other than a regular file lies at the data path at the start is a file that cannot be read:
+// the start neither waits on it (a FIFO without a writer) nor reads from it (a device without end), it
+// starts with the defaults and says so, and its quit ends with 0 and leaves the thing as it is.
+TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
+    const struct {
+        const char* what;
+        std::function<int(const QString&)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+        {"a folder",
+         [](const QString& path) {
+             QFile inside(path + QStringLiteral("/inside"));
+             const bool made =
+                 QDir().mkdir(path) && inside.open(QIODevice::WriteOnly) && inside.write("keep") == 4;
+             return made ? 0 : -1;
+         }},
+        {"a socket", makeSocket},
+        {"a link to a character device",
+         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness::Options options;
+        options.mainWindow = false;
+        AppHarness harness(options);
+        const QString path = harness.config().filePath(kFileName);
+        ASSERT_EQ(c.make(path), 0);
+        const QString before = whatLiesAt(path);
+        const QStringList folder =
+            QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const int code = runInChild([&] {
+            testing::internal::CaptureStderr();
+            App& a = harness.open();
+            const bool defaults = a.gVorwarnzeit == 20;
+            a.gVorwarnzeit = 5;
+            a.Quit(platform::Application::QuitKind::Unattended);
+            const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+            if (!defaults) {
+                return 3;
+            }
+            if (!err.contains(QStringLiteral("cannot read ") + path) ||
+                !err.contains(path + QStringLiteral(" could not be read at start-up"))) {
+                return 4;
+            }
+            return a.ExitCode() == 0 ? 0 : 5;
+        });
+        EXPECT_EQ(code, 0) << "-1: no end within 30 s, 3: not the defaults, 4: not told as a file that "
+                              "cannot be read, 5: the quit failed";
+        EXPECT_EQ(whatLiesAt(path), before);
+        EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                  folder);
     }
 }
 

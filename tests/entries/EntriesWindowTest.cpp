@@ -5,6 +5,7 @@
 #include "platform/BevelButton.h"
 #include "platform/StaticText.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "platform/ToolbarItem.h"
 #include "support/ListRows.h"
 
@@ -278,6 +279,62 @@ TEST_F(EntriesWindow, SeparatorsTypedOrPastedIntoACellBecomeBlanks) {
     EXPECT_EQ(w->ListBox1->Cell(0, 3), QStringLiteral("a b  c"));
     closeWindow(w);
     EXPECT_EQ(a.gDaten[0]->Name, QByteArray("a b  c"));
+}
+
+// The cell editor opened on a name with F2 and left unchanged, with Escape, with Return or by another
+// window taking the focus, leaves the name as it was, byte for byte: also one longer than a line edit
+// takes by default (32 767 characters), and one with a carriage return, which a typed name cannot hold.
+TEST_F(EntriesWindow, AnEditorLeftUnchangedKeepsTheNameByteForByte) {
+    const struct {
+        const char* what;
+        QByteArray name;
+    } names[] = {
+        {"40 005 characters in UTF-8", QByteArray("M\xC3\xBCller ").repeated(5715)},
+        {"40 000 characters that are no UTF-8", QByteArray("M\xFCller \x80").repeated(5000)},
+        {"a carriage return", "Oma\rOpa"},
+    };
+    QWidget other;
+    const struct {
+        const char* what;
+        std::function<void(QLineEdit*)> leave;
+    } leaves[] = {
+        {"Escape", [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Escape); }},
+        {"Return", [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"another window",
+         [&](QLineEdit*) {
+             other.show();
+             other.activateWindow();
+         }},
+    };
+    for (const auto& n : names) {
+        for (const auto& l : leaves) {
+            SCOPED_TRACE(testing::Message() << n.what << ", " << l.what);
+            setEntries(a, {{3, 12, 1970, n.name, '*'}});
+            WindowGeburtstage* w = openEntries(a);
+            ListBoxExt* list = w->ListBox1;
+            const QString shown = platform::DecodeName(n.name);
+            ASSERT_EQ(list->Cell(0, 3), shown);
+            w->activateWindow(); // the keys go where the user's go: to the focus of the active window
+            list->setFocus();
+            QCoreApplication::processEvents();
+            clickCell(list, 0, 3);
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* editor = list->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editor->hasFocus());
+            EXPECT_EQ(editor->text().size(), shown.size()) << "the editor shows the whole name";
+            l.leave(editor);
+            QCoreApplication::processEvents(); // Return commits through a queued call
+            testsupport::AppHarness::flushDeletes();
+            EXPECT_FALSE(list->IsEditing());
+            EXPECT_EQ(list->Cell(0, 3).size(), shown.size());
+            EXPECT_TRUE(list->Cell(0, 3) == shown);
+            other.hide();
+            closeWindow(w);
+            EXPECT_EQ(a.gDaten[0]->Name.size(), n.name.size());
+            EXPECT_TRUE(a.gDaten[0]->Name == n.name);
+        }
+    }
 }
 
 TEST_F(EntriesWindow, TextsFollowTheLanguage) {

@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -317,6 +319,57 @@ TEST_F(SingleInstanceHolder, KeepsNothingOfPeersThatLeft) {
     LaterStart later(path);
     ASSERT_TRUE(answered.wait(30000));
     EXPECT_EQ(later.Result(), Outcome::CameForward);
+}
+
+// Under a storm of connections the listen queue is never empty. One wake-up of the listener takes no
+// more of them than the holder keeps peers, and the loop turns before the rest are taken: a listener that
+// took connections for as long as any wait would keep the loop, a signal and the quit waiting for as long
+// as the storm lasts. The queue is filled beyond that number before the loop turns, each connection
+// with a line that has the holder let it go as soon as it takes it.
+TEST_F(SingleInstanceHolder, TakesABoundedNumberOfConnectionsAWakeUp) {
+    constexpr std::size_t kKept = 16;
+    struct Waiting {
+        int fd;
+        explicit Waiting(int fd) : fd(fd) {}
+        ~Waiting() { ::close(fd); }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+        // Whether the holder took the connection and let it go.
+        bool Taken() const {
+            char byte;
+            return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+        }
+    };
+    std::vector<std::unique_ptr<Waiting>> queue;
+    const sockaddr_un address = socketAddress(socketPath);
+    for (;;) {
+        auto peer =
+            std::make_unique<Waiting>(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        ASSERT_GE(peer->fd, 0);
+        if (::connect(peer->fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN) << "the queue is full";
+            break;
+        }
+        ASSERT_EQ(::send(peer->fd, "hello\n", 6, MSG_NOSIGNAL), 6);
+        queue.push_back(std::move(peer));
+        ASSERT_LT(queue.size(), 10000u) << "the listen queue has no end";
+    }
+    ASSERT_GT(queue.size(), kKept) << "the queue holds no more than one wake-up may take";
+    const auto taken = [&] {
+        return std::count_if(queue.begin(), queue.end(), [](const auto& peer) { return peer->Taken(); });
+    };
+
+    QCoreApplication::processEvents(); // one turn of the loop
+    const auto first = static_cast<std::size_t>(taken());
+    EXPECT_GE(first, 1u);
+    EXPECT_LE(first, kKept) << "one wake-up took all " << queue.size() << " connections that waited";
+
+    QDeadlineTimer deadline(10000);
+    while (static_cast<std::size_t>(taken()) < queue.size() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(static_cast<std::size_t>(taken()), queue.size()) << "the rest are taken in later turns";
+    EXPECT_EQ(app.comeForwards, 0);
 }
 
 // With no descriptor left for a waiting connection, the holder neither spins nor stops answering for
