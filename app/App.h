@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class DayChangeCheckTimer;
 struct DataFileContent;
@@ -154,11 +156,29 @@ private:
     bool savePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
     bool trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
     // Notes what the quit would write right after the start: a run that leaves it so changed nothing.
-    void noteStartBytes();
+    void noteStartData();
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
 
+    // What the data file keeps of a run, as the writer takes it.
+    struct SavedData {
+        std::int32_t Vorwarnzeit = 0;
+        std::int32_t Nachwarnzeit = 0;
+        std::int32_t MainWindowX = 0;
+        std::int32_t CalWindowX = 0;
+        std::int32_t MainWindowY = 0;
+        std::int32_t CalWindowY = 0;
+        std::int32_t MainWindowWidth = 0;
+        std::int32_t MainWindowHeight = 0;
+        std::int32_t MainWindowFontSize = 0;
+        std::int32_t Language = 0;
+        bool CalAutostart = false;
+        std::vector<DatasetFeiertag> Holidays;
+        std::vector<DatasetGeburtstag> Entries;
+    };
+    SavedData savedData() const;
     // The bytes the file holds up to its last entry line (or whole, when nothing lies beyond).
+    static QByteArray headOf(const SavedData& data);
     QByteArray preferencesHead() const;
 
     // What the start-up found to tell the user about the data file.
@@ -177,10 +197,11 @@ private:
     bool prefsFileUnreadable_ = false;
     bool unreadableKeptSaid_ = false;
     // The file as the start read it and as this run last wrote it: only a file that holds one of them is
-    // replaced. And what the quit would have written right after the start.
+    // replaced. And what the quit would have written right after the start, kept as the data (a copy of
+    // the records shares their names), put into bytes only where another program changed the file.
     DataFileImprint readImprint_;
     DataFileImprint writtenImprint_;
-    DataFileImprint startImprint_;
+    std::optional<SavedData> startData_;
     // Set once Open has put every record and name in place: only then is there a whole file to write.
     bool dataComplete_ = false;
     // The date Event_Open took as today.

@@ -140,7 +140,7 @@ void App::Event_Open() {
         }
     }
     // Right after the start: the windows that open with the program have put their places in.
-    QTimer::singleShot(0, this, [this] { noteStartBytes(); });
+    QTimer::singleShot(0, this, [this] { noteStartData(); });
     // What the file could not give is said once the loop runs: over the main window, which opens
     // after this, and without holding up the start.
     if (startNotice_ != StartNotice::None) {

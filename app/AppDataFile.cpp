@@ -199,9 +199,9 @@ void App::WritePreferencesFile() {
     }
 }
 
-void App::noteStartBytes() {
-    if (!startImprint_.IsSet() && dataComplete_) {
-        startImprint_ = DataFileImprint::Of(preferencesHead());
+void App::noteStartData() {
+    if (!startData_ && dataComplete_) {
+        startData_ = savedData();
     }
 }
 
@@ -271,7 +271,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
         return true;
     }
-    noteStartBytes(); // a quit before the first turn of the loop
+    noteStartData(); // a quit before the first turn of the loop
     platform::FolderFailure failure;
     if (!platform::MakePrivateFolder(folder, &failure)) {
         why = failure.error == 0
@@ -282,11 +282,10 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     }
     // The lines beyond the entries go out as they were read, not copied once more.
     const QByteArray head = preferencesHead();
-    const DataFileImprint now = DataFileImprint::Of(head);
     // Only a regular file is replaced, and only while it holds what the start read or this run wrote:
     // a file another program changed or put there (an editor, a sync tool, a backup put back) may hold
     // data this run never saw. A path that cannot be looked at is never written over.
-    const DataFileFound found = ExamineDataFile(path, entriesBeyond_, {readImprint_, writtenImprint_, now});
+    const DataFileFound found = ExamineDataFile(path, head, entriesBeyond_, {readImprint_, writtenImprint_});
     switch (found.kind) {
     case DataFileFound::Kind::Unexaminable:
         why = unexaminable(gLanguage, path, found.error);
@@ -297,14 +296,14 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     case DataFileFound::Kind::File:
         // Most quits change nothing: a file that holds these bytes already is left alone, which spares
         // the disk a write and the quit its wait for the disk.
-        if (found.holds == now) {
+        if (found.holds == DataFileFound::Holds::These) {
             return true;
         }
-        if (!found.holds.IsSet()) {
+        if (found.holds == DataFileFound::Holds::Other) {
             kept = DataFileMessages::Kept::ThereNow;
             // Where the run changed nothing the file keeps, nothing of it is lost by leaving the other
             // program's file alone.
-            if (now == startImprint_) {
+            if (startData_ && headOf(*startData_) == head) {
                 return true;
             }
             why = readImprint_.IsSet() || writtenImprint_.IsSet() ? DataFileMessages::Changed(gLanguage)
@@ -330,7 +329,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         return false;
     }
     // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
-    writtenImprint_ = now;
+    writtenImprint_ = DataFileImprint::Of(head);
     return true;
 }
 
@@ -382,9 +381,41 @@ QByteArray App::PreferencesBytes() const {
     return preferencesHead() + entriesBeyond_;
 }
 
+App::SavedData App::savedData() const {
+    SavedData d;
+    d.Vorwarnzeit = gVorwarnzeit;
+    d.Nachwarnzeit = gNachwarnzeit;
+    d.MainWindowX = gMainWindowX;
+    d.CalWindowX = gCalWindowX;
+    d.MainWindowY = gMainWindowY;
+    d.CalWindowY = gCalWindowY;
+    d.MainWindowWidth = gMainWindowWidth;
+    d.MainWindowHeight = gMainWindowHeight;
+    d.MainWindowFontSize = gMainWindowFontSize;
+    d.Language = gLanguage;
+    d.CalAutostart = gCalAutostart;
+    d.Holidays.reserve(static_cast<std::size_t>(std::clamp(gNumberOfFeiertage, 0, kHolidaySlots)));
+    d.Entries.reserve(static_cast<std::size_t>(std::clamp(gNumberOfEntries, 0, kEntrySlots)));
+    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
+        if (const DatasetFeiertag* holiday = gFeiertag[i].get()) {
+            d.Holidays.push_back(*holiday);
+        }
+    }
+    for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
+        if (const DatasetGeburtstag* entry = gDaten[i].get()) {
+            d.Entries.push_back(*entry);
+        }
+    }
+    return d;
+}
+
 QByteArray App::preferencesHead() const {
+    return headOf(savedData());
+}
+
+QByteArray App::headOf(const SavedData& d) {
     QByteArray bytes;
-    bytes.reserve(64 + 32 * (gNumberOfFeiertage + gNumberOfEntries));
+    bytes.reserve(static_cast<qsizetype>(64 + 32 * (d.Holidays.size() + d.Entries.size())));
     const auto line = [&bytes](std::int32_t a) {
         appendNumber(bytes, a);
         bytes += '\n';
@@ -394,44 +425,36 @@ QByteArray App::preferencesHead() const {
         bytes += kTab;
         line(b);
     };
-    line(gVorwarnzeit);
-    line(gNachwarnzeit);
-    pair(gMainWindowX, gCalWindowX);
-    pair(gMainWindowY, gCalWindowY);
-    line(gMainWindowWidth);
-    pair(gMainWindowHeight, gMainWindowFontSize);
-    appendNumber(bytes, gLanguage);
+    line(d.Vorwarnzeit);
+    line(d.Nachwarnzeit);
+    pair(d.MainWindowX, d.CalWindowX);
+    pair(d.MainWindowY, d.CalWindowY);
+    line(d.MainWindowWidth);
+    pair(d.MainWindowHeight, d.MainWindowFontSize);
+    appendNumber(bytes, d.Language);
     bytes += kTab;
-    bytes += gCalAutostart ? '1' : '0';
+    bytes += d.CalAutostart ? '1' : '0';
     bytes += kTab;
     bytes += kLanguageComment;
     bytes += '\n';
-    for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
-        const DatasetFeiertag* holiday = gFeiertag[i].get();
-        if (holiday == nullptr) {
-            continue;
-        }
-        bytes += holiday->Enabled ? '1' : '0';
+    for (const DatasetFeiertag& holiday : d.Holidays) {
+        bytes += holiday.Enabled ? '1' : '0';
         bytes += kTab;
-        appendOneLine(bytes, holiday->Name.toUtf8());
+        appendOneLine(bytes, holiday.Name.toUtf8());
         bytes += '\n';
     }
-    for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
-        const DatasetGeburtstag* r = gDaten[i].get();
-        if (r == nullptr) {
-            continue;
-        }
-        const char* marker = r->JaehrlichWiederkehrend ? "*"
-                             : r->ZahnarztTermin       ? "z"
-                             : r->ArztTermin           ? "m"
-                                                       : "";
-        appendNumber(bytes, r->Tag);
+    for (const DatasetGeburtstag& r : d.Entries) {
+        const char* marker = r.JaehrlichWiederkehrend ? "*"
+                             : r.ZahnarztTermin       ? "z"
+                             : r.ArztTermin           ? "m"
+                                                      : "";
+        appendNumber(bytes, r.Tag);
         bytes += kTab;
-        appendNumber(bytes, r->Monat);
+        appendNumber(bytes, r.Monat);
         bytes += kTab;
-        appendNumber(bytes, r->Jahr);
+        appendNumber(bytes, r.Jahr);
         bytes += kTab;
-        appendOneLine(bytes, r->Name);
+        appendOneLine(bytes, r.Name);
         bytes += kTab;
         bytes += marker;
         bytes += '\n';

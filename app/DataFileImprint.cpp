@@ -47,31 +47,48 @@ private:
     int fd_;
 };
 
-// Whether the file, from where it is read now, holds the head that gives `imprint` (digested as it
-// goes by), then exactly `tail`, and nothing more.
-bool holdsHeadAndTail(int fd, qint64 headSize, QByteArrayView tail, DataFileImprint& imprint) {
+// What the file, from where it is read now, holds: `head` or a head of `headSize` bytes whose imprint
+// goes to `imprint` (when `digest`), then exactly `tail`, and nothing more. These where the head is
+// `head`, Known where it may be one of the known ones (the caller compares the imprint), else Other.
+DataFileFound::Holds readHeadAndTail(int fd, qint64 headSize, QByteArrayView head, bool digest,
+                                     QByteArrayView tail, DataFileImprint& imprint) {
+    using Holds = DataFileFound::Holds;
     char buffer[64 * 1024];
-    DataFileImprint::Builder head;
-    for (qint64 left = headSize; left > 0;) {
-        const qint64 got = readSome(fd, buffer, std::min<qint64>(left, sizeof buffer));
+    bool same = head.size() == headSize;
+    DataFileImprint::Builder digested;
+    for (qint64 at = 0; at < headSize;) {
+        const qint64 got = readSome(fd, buffer, std::min<qint64>(headSize - at, sizeof buffer));
         if (got <= 0) {
-            return false; // shorter than when it was looked at
+            return Holds::Other; // shorter than when it was looked at
         }
-        head.Add(QByteArrayView(buffer, got));
-        left -= got;
+        const QByteArrayView piece(buffer, got);
+        if (same && piece != head.sliced(at, got)) {
+            same = false;
+            digested.Add(head.first(at)); // what was the same so far
+        }
+        if (!same) {
+            if (!digest) {
+                return Holds::Other;
+            }
+            digested.Add(piece);
+        }
+        at += got;
     }
     for (qsizetype at = 0; at < tail.size();) {
         const qint64 got = readSome(fd, buffer, std::min<qint64>(tail.size() - at, sizeof buffer));
-        if (got <= 0 || std::memcmp(buffer, tail.data() + at, static_cast<std::size_t>(got)) != 0) {
-            return false;
+        if (got <= 0 || QByteArrayView(buffer, got) != tail.sliced(at, got)) {
+            return Holds::Other;
         }
         at += got;
     }
     if (readSome(fd, buffer, 1) != 0) {
-        return false; // it grew meanwhile
+        return Holds::Other; // it grew meanwhile
     }
-    imprint = head.Done();
-    return true;
+    if (same) {
+        return Holds::These;
+    }
+    imprint = digested.Done();
+    return Holds::Known;
 }
 
 } // namespace
@@ -96,7 +113,7 @@ DataFileImprint DataFileImprint::Of(QByteArrayView head) {
     return builder.Done();
 }
 
-DataFileFound ExamineDataFile(const QString& path, QByteArrayView tail,
+DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArrayView tail,
                               std::initializer_list<DataFileImprint> known) {
     DataFileFound found;
     // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
@@ -119,13 +136,17 @@ DataFileFound ExamineDataFile(const QString& path, QByteArrayView tail,
     found.kind = DataFileFound::Kind::File;
     // A file of another size holds none of them, however large it is.
     const qint64 headSize = static_cast<qint64>(info.st_size) - tail.size();
-    const bool sizeFits = std::any_of(known.begin(), known.end(), [headSize](const DataFileImprint& imprint) {
+    const bool digest = std::any_of(known.begin(), known.end(), [headSize](const DataFileImprint& imprint) {
         return imprint.IsSet() && imprint.HeadSize() == headSize;
     });
+    if (!digest && head.size() != headSize) {
+        return found;
+    }
     DataFileImprint imprint;
-    if (sizeFits && holdsHeadAndTail(fd.get(), headSize, tail, imprint) &&
-        std::find(known.begin(), known.end(), imprint) != known.end()) {
-        found.holds = imprint;
+    found.holds = readHeadAndTail(fd.get(), headSize, head, digest, tail, imprint);
+    if (found.holds == DataFileFound::Holds::Known &&
+        std::find(known.begin(), known.end(), imprint) == known.end()) {
+        found.holds = DataFileFound::Holds::Other;
     }
     return found;
 }

@@ -45,14 +45,16 @@ struct DataFileFound {
         Unexaminable, // the path cannot be looked at: a loop of links, a folder that cannot be searched,
                       // a file that cannot be read; `error` says why
     };
+    // What a regular file holds, the tail after the head: the head asked about, one of the known ones,
+    // or something else.
+    enum class Holds { These, Known, Other };
     Kind kind = Kind::Missing;
     int error = 0;
-    // For a regular file: the one of the imprints asked about that it holds, followed by the tail; none
-    // when it holds none of them.
-    DataFileImprint holds;
+    Holds holds = Holds::Other;
 };
 
-// Looks at the path and, for a regular file, whether it holds one of `known`, each followed by `tail`.
-// Only a file of a size that one of them gives is read, once, whatever their number.
-DataFileFound ExamineDataFile(const QString& path, QByteArrayView tail,
+// Looks at the path and, for a regular file, whether it holds `head` or one of `known`, either followed
+// by `tail`. Only a file of a size that one of them gives is read, once; its bytes are digested only
+// where they differ from `head`.
+DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArrayView tail,
                               std::initializer_list<DataFileImprint> known);

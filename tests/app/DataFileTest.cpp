@@ -581,12 +581,23 @@ TEST(DataFile, QuitThatChangesNothingLeavesTheFileInPlace) {
     }
 }
 
-// Whether the file at a path holds the bytes the program knows: a digest of the first part, the second
-// byte for byte.
-bool holds(const QString& path, QByteArrayView first, QByteArrayView second) {
+// Whether the file at a path holds `first`, then `second`, as each way of the look tells it: `first`
+// compared byte for byte; known by its imprint; and known by its imprint while compared with a head of
+// the same size that differs in its last byte, so that the digest starts part way.
+std::vector<bool> holds(const QString& path, QByteArrayView first, QByteArrayView second) {
+    using Holds = DataFileFound::Holds;
     const DataFileImprint known = DataFileImprint::Of(first);
-    const DataFileFound found = ExamineDataFile(path, second, {known});
-    return found.kind == DataFileFound::Kind::File && found.holds == known;
+    QByteArray other = first.toByteArray();
+    if (!other.isEmpty()) {
+        other.back() = static_cast<char>(other.back() ^ 0x20);
+    }
+    const auto look = [&](QByteArrayView head, std::initializer_list<DataFileImprint> imprints, Holds want) {
+        const DataFileFound found = ExamineDataFile(path, head, second, imprints);
+        return found.kind == DataFileFound::Kind::File && found.holds == want;
+    };
+    const bool byDigest = look(QByteArray(first.size() + 1, 'x'), {known}, Holds::Known);
+    return {look(first, {}, Holds::These), byDigest,
+            other.isEmpty() ? byDigest : look(other, {known}, Holds::Known)};
 }
 
 TEST(DataFile, ExamineComparesEveryByte) {
@@ -614,13 +625,13 @@ TEST(DataFile, ExamineComparesEveryByte) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.file);
         }
-        EXPECT_EQ(holds(path, bytes, {}), c.holds);
-        EXPECT_EQ(holds(path, {}, bytes), c.holds);
+        EXPECT_EQ(holds(path, bytes, {}), std::vector<bool>(3, c.holds));
+        EXPECT_EQ(holds(path, {}, bytes), std::vector<bool>(3, c.holds));
     }
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("folder")), {}, {DataFileImprint::Of({})}).kind,
+    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("folder")), {}, {}, {DataFileImprint::Of({})}).kind,
               DataFileFound::Kind::NotAFile);
-    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("none")), {}, {DataFileImprint::Of({})}).kind,
+    EXPECT_EQ(ExamineDataFile(dir.filePath(QStringLiteral("none")), {}, {}, {DataFileImprint::Of({})}).kind,
               DataFileFound::Kind::Missing);
 }
 
@@ -648,6 +659,9 @@ TEST(DataFile, ExamineComparesBothPartsInTurn) {
     const QByteArray tail = "3\t4\t2001\tAnna\t*\n";
     const QByteArray longHead = longLines(2000, 0);
     const QByteArray longTail = longLines(2000, 5000);
+    // Longer than the look's reading buffer: a difference in its last piece comes after whole pieces.
+    const QByteArray longerHead = longLines(8000, 0);
+    ASSERT_GT(longerHead.size(), 2 * 64 * 1024);
     ASSERT_GT(longHead.size(), 2 * 16384);
     ASSERT_GT(longTail.size(), 2 * 16384);
     const struct {
@@ -684,13 +698,16 @@ TEST(DataFile, ExamineComparesBothPartsInTurn) {
          longHead, longTail, false},
         {"long parts meet elsewhere", longHead + longTail, longHead.first(20000),
          longHead.sliced(20000) + longTail, true},
+        {"a first part longer than the reading buffer", longerHead + tail, longerHead, tail, true},
+        {"a first part longer than the reading buffer differs at its end",
+         withByteChanged(longerHead, longerHead.size() - 1) + tail, longerHead, tail, false},
     };
     int i = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::number(i++));
         writeFile(path, c.file);
-        EXPECT_EQ(holds(path, c.first, c.second), c.holds);
+        EXPECT_EQ(holds(path, c.first, c.second), std::vector<bool>(3, c.holds));
     }
 }
 

@@ -201,7 +201,7 @@ def case_edited_in_place(server, program, work, start_file):
         with open(session.path, "r+b") as f:
             f.write(edited)
         os.utime(session.path, ns=(before.st_atime_ns, before.st_mtime_ns))
-        question = ask(session.run, session.main, failures)
+        question = ask(session.run, session.main)
         session.run.keys(question, "Escape")
         session.run.gone(question, "the question")
         if not still_running(session.run):
