@@ -13,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -271,40 +272,63 @@ void Application::raiseClose() {
 
 void Application::ComeForward() {
     try {
-        switch (state_) {
-        case QuitState::Running:
+        if (IsQuitting()) {
+            return;
+        }
+        // A modal window blocks every other one, the main window's menus included: it is what the user
+        // must get back to, whether the program asks at the quit or a dialog is up.
+        if (bringModalForward()) {
+            return;
+        }
+        // While the quit's save runs there is no question yet, and nothing to bring forward.
+        if (state_ == QuitState::Running) {
             Event_ComeForward();
-            break;
-        case QuitState::Asking:
-            bringQuestionForward();
-            break;
-        case QuitState::Closing:
-        case QuitState::Done:
-            break;
         }
     } catch (...) {
         ReportUnhandledException("coming forward");
     }
 }
 
-void Application::bringQuestionForward() {
-    // Until the save has failed there is no question yet, and nothing to bring forward.
-    QWidget* question = QApplication::activeModalWidget();
-    if (question == nullptr) {
-        return;
+namespace {
+
+// The window a dialog stands over: its parent's, or the one it is transient for.
+QWidget* standsOver(const QWidget* window) {
+    if (window->parentWidget() != nullptr) {
+        return window->parentWidget()->window();
+    }
+    const QWindow* handle = window->windowHandle();
+    const QWindow* over = handle != nullptr ? handle->transientParent() : nullptr;
+    if (over == nullptr) {
+        return nullptr;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [over](const QWidget* w) { return w->windowHandle() == over; });
+    return it != windows.end() ? *it : nullptr;
+}
+
+} // namespace
+
+bool Application::bringModalForward() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+        return false;
     }
     // A dialog goes down with the window it belongs to: each window it stands over comes back first.
-    for (QWidget* window = question; window != nullptr;
-         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+    QWidgetList comeBack;
+    for (QWidget* window = modal; window != nullptr && !comeBack.contains(window);
+         window = standsOver(window)) {
+        comeBack.append(window);
         if (window->isMinimized()) {
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         }
         window->show();
     }
     if (!HeadlessPlatform()) {
-        question->raise();
+        modal->raise();
     }
-    question->activateWindow();
+    modal->activateWindow();
+    return true;
 }
 
 void Application::SaveAtExit() {

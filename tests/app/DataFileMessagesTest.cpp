@@ -1,6 +1,10 @@
 #include "app/DataFileMessages.h"
 #include "FileSizeLimit.h"
 #include "app/DataFileWriter.h"
+#include "entries/WindowGeburtstage.h"
+#include "entries/WindowZahnarzttermin.h"
+#include "platform/EditField.h"
+#include "platform/ToolbarItem.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
 
@@ -16,6 +20,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -351,6 +356,112 @@ TEST(FailedSave, WhileAskingTheProgramRunsAndTheQuestionComesForward) {
     pressCtrlQ();
     EXPECT_TRUE(a.HasQuit());
     EXPECT_EQ(a.ExitCode(), 0);
+}
+
+// Coming forward (a second start, a tray click) while a modal window is up brings that window back, from
+// under the minimised windows it stands over, and gives it the keyboard, whether a dialog is up or the
+// quit asks over it; the main window stays as the user left it, closed or minimised. With nothing modal
+// up, the main window comes.
+TEST(FailedSave, ComingForwardBringsTheModalWindowBack) {
+    enum class Up { Nothing, DentistDialog, QuestionOverTheDialog };
+    const struct {
+        const char* what;
+        Up up;
+        bool mainWindowClosed;
+    } cases[] = {
+        {"nothing modal, the main window closed", Up::Nothing, true},
+        {"nothing modal, the main window minimised", Up::Nothing, false},
+        {"the dentist dialog, the main window closed", Up::DentistDialog, true},
+        {"the dentist dialog, the main window minimised", Up::DentistDialog, false},
+        {"the question over the dentist dialog", Up::QuestionOverTheDialog, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startChanged();
+        App& a = harness->app();
+        FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.active());
+        QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QPointer<WindowGeburtstage> w = WindowGeburtstage::existing();
+        ASSERT_NE(w, nullptr);
+        const QPointer<WindowMain> main = WindowMain::existing();
+        if (c.mainWindowClosed) {
+            main->activateWindow();
+            QCoreApplication::processEvents();
+            QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
+            AppHarness::flushDeletes();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(WindowMain::existing(), nullptr);
+        } else {
+            main->showMinimized();
+        }
+
+        // The user minimises the modal window and every window under it, then comes back.
+        bool forward = false;
+        bool active = false;
+        bool mainAsLeft = false;
+        const auto leaveAndComeForward = [&](QWidget* modal) {
+            QList<QPointer<QWidget>> chain{QPointer<QWidget>(w.data())};
+            if (WindowZahnarzttermin* d = WindowZahnarzttermin::existing()) {
+                chain.prepend(d);
+            }
+            if (modal != nullptr && !chain.contains(modal)) {
+                chain.prepend(modal);
+            }
+            for (const QPointer<QWidget>& window : chain) {
+                window->showMinimized();
+            }
+            QCoreApplication::processEvents();
+            a.ComeForward();
+            QCoreApplication::processEvents();
+            const QWidget* front = modal != nullptr ? modal : WindowMain::existing();
+            active = front != nullptr && QApplication::activeWindow() == front;
+            if (modal == nullptr) {
+                forward = front != nullptr && front->isVisible() && !front->isMinimized();
+                return;
+            }
+            forward = std::all_of(chain.begin(), chain.end(), [](const QPointer<QWidget>& window) {
+                return window != nullptr && window->isVisible() && !window->isMinimized();
+            });
+            mainAsLeft = c.mainWindowClosed ? WindowMain::existing() == nullptr
+                                            : main != nullptr && main->isMinimized();
+        };
+
+        std::deque<User::Answer> answers;
+        if (c.up == Up::QuestionOverTheDialog) {
+            answers.push_back([&](QMessageBox& box) {
+                leaveAndComeForward(&box);
+                User::presses(Qt::Key_Escape)(box);
+            });
+        }
+        User user(std::move(answers));
+        if (c.up == Up::Nothing) {
+            leaveAndComeForward(nullptr);
+        } else {
+            QTimer::singleShot(0, [&] {
+                QCoreApplication::processEvents();
+                WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+                ASSERT_NE(d, nullptr);
+                if (c.up == Up::QuestionOverTheDialog) {
+                    QTest::keyClick(d->EditFieldTag, Qt::Key_Q, Qt::ControlModifier);
+                    QCoreApplication::processEvents();
+                } else {
+                    leaveAndComeForward(d);
+                }
+                if (WindowZahnarzttermin* left = WindowZahnarzttermin::existing()) {
+                    QTest::keyClick(left->EditFieldTag, Qt::Key_Escape);
+                }
+            });
+            QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+            AppHarness::flushDeletes();
+            EXPECT_EQ(user.asked().size(), c.up == Up::QuestionOverTheDialog ? 1u : 0u);
+            EXPECT_TRUE(mainAsLeft) << "the main window came forward over the modal window";
+        }
+        EXPECT_TRUE(forward);
+        EXPECT_TRUE(active);
+        EXPECT_FALSE(a.IsQuitting());
+    }
 }
 
 namespace {
