@@ -1,6 +1,7 @@
 #include "app/DataFileMessages.h"
 #include "FileSizeLimit.h"
 #include "app/DataFileWriter.h"
+#include "entries/ListBoxExt.h"
 #include "entries/WindowGeburtstage.h"
 #include "entries/WindowZahnarzttermin.h"
 #include "platform/EditField.h"
@@ -13,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -462,6 +466,83 @@ TEST(FailedSave, ComingForwardBringsTheModalWindowBack) {
         EXPECT_TRUE(active);
         EXPECT_FALSE(a.IsQuitting());
     }
+}
+
+namespace {
+
+// Keys typed as the user types them: into the window that has the keyboard, to whatever has the focus
+// there. False when no window has the keyboard, so that the keys go nowhere.
+bool typeWhereTheFocusIs(const QString& text) {
+    for (const QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        QTest::keyClick(window, c.toLatin1());
+    }
+    return true;
+}
+
+// Ctrl+Q where the user types, with the save failing: the question comes and the user cancels it.
+void quitAndCancel(QWidget* typingIn, User& user) {
+    const std::size_t before = user.asked().size();
+    QTest::keyClick(typingIn, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the loop turns before the user's next key
+    AppHarness::flushDeletes();
+    EXPECT_EQ(user.asked().size(), before + 1) << "no question came";
+}
+
+} // namespace
+
+// Cancel gives the keyboard back where the user was: to a name half typed in a cell of the entries
+// window, and to a field of the dentist dialog over it, so that typing goes on there.
+TEST(FailedSave, CancelGivesTheFocusBackWhereItWas) {
+    auto harness = startChanged();
+    App& a = harness->app();
+    FileSizeLimit limit(kLimit);
+    ASSERT_TRUE(limit.active());
+    User user({User::presses(Qt::Key_Escape), User::presses(Qt::Key_Escape)});
+
+    QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the new window takes the keyboard
+    WindowGeburtstage* w = WindowGeburtstage::existing();
+    ASSERT_NE(w, nullptr);
+    ListBoxExt* list = w->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->listModel()->index(0, 3)).center());
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Ann"));
+
+    quitAndCancel(editor, user);
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_TRUE(typeWhereTheFocusIs(QStringLiteral("a\r"))) << "no window has the keyboard";
+    QCoreApplication::processEvents();
+    AppHarness::flushDeletes();
+    EXPECT_EQ(list->Cell(0, 3), QStringLiteral("Anna"));
+
+    // In the dentist dialog, the day half typed.
+    QString day;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::processEvents(); // the dialog takes the keyboard
+        WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->EditFieldTag, Qt::LeftButton);
+        QTest::keyClicks(d->EditFieldTag, QStringLiteral("1"));
+        quitAndCancel(d->EditFieldTag, user);
+        EXPECT_EQ(QApplication::activeWindow(), d);
+        EXPECT_TRUE(typeWhereTheFocusIs(QStringLiteral("2"))) << "no window has the keyboard";
+        day = d->EditFieldTag->Text();
+        QTest::keyClick(d->EditFieldTag, Qt::Key_Escape);
+    });
+    QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+    EXPECT_EQ(day, QStringLiteral("12"));
+    EXPECT_FALSE(a.IsQuitting());
+    limit.lift();
+    pressCtrlQ();
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
 }
 
 namespace {
