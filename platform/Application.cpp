@@ -5,6 +5,7 @@
 #include "platform/Menu.h"
 #include "platform/Window.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -211,8 +213,80 @@ void Application::finishQuit() {
     }
 }
 
+namespace {
+
+// Where the user typed when the quit began to ask. The question takes the activation from that window,
+// and a list's cell editor closes when its window loses the activation (Qt's item delegates close it):
+// Cancel gives both back, so that the user types on where they were.
+class KeyboardPlace {
+public:
+    KeyboardPlace() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {
+        for (QWidget* w = focus_; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+            auto* list = qobject_cast<QAbstractItemView*>(w);
+            if (list == nullptr) {
+                continue;
+            }
+            list_ = list;
+            const QWidget* editor = list->indexWidget(list->currentIndex());
+            if (editor != nullptr && (editor == focus_ || editor->isAncestorOf(focus_))) {
+                cell_ = list->currentIndex();
+            }
+            break;
+        }
+        if (const auto* line = qobject_cast<QLineEdit*>(focus_.data())) {
+            cursor_ = line->cursorPosition();
+            selectionStart_ = line->selectionStart();
+            selectionLength_ = line->selectionLength();
+        }
+    }
+
+    void restore() const {
+        if (window_ == nullptr || !window_->isVisible()) {
+            return;
+        }
+        window_->activateWindow();
+        if (focus_ != nullptr && focus_->isVisible()) {
+            focus_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (list_ == nullptr || !list_->isVisible()) {
+            return;
+        }
+        list_->setFocus(Qt::OtherFocusReason);
+        if (!cell_.isValid() || list_->indexWidget(cell_) != nullptr) {
+            return;
+        }
+        // The editor opens again on its cell, which holds what was typed, with the cursor where it was.
+        list_->edit(cell_);
+        if (auto* line = qobject_cast<QLineEdit*>(list_->indexWidget(cell_));
+            line != nullptr && cursor_ >= 0) {
+            if (selectionLength_ <= 0) {
+                line->setCursorPosition(cursor_);
+            } else if (cursor_ == selectionStart_) {
+                line->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+            } else {
+                line->setSelection(selectionStart_, selectionLength_);
+            }
+        }
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+    // A list the focus was in, and the cell whose editor had it.
+    QPointer<QAbstractItemView> list_;
+    QPersistentModelIndex cell_;
+    // Where the cursor and the selection stood in a line editor.
+    int cursor_ = -1;
+    int selectionStart_ = -1;
+    int selectionLength_ = 0;
+};
+
+} // namespace
+
 bool Application::cancelClose() {
     state_ = QuitState::Asking;
+    const KeyboardPlace place;
     // The save that CancelClose tries first needs descriptors as much as the last one.
     emit Closing();
     bool cancel = false;
@@ -229,6 +303,8 @@ bool Application::cancelClose() {
     // The user stays in the program: with no window left on the screen, the main one comes back.
     if (!hasVisibleWindow()) {
         ComeForward();
+    } else {
+        place.restore();
     }
     return true;
 }
@@ -271,40 +347,63 @@ void Application::raiseClose() {
 
 void Application::ComeForward() {
     try {
-        switch (state_) {
-        case QuitState::Running:
+        if (IsQuitting()) {
+            return;
+        }
+        // A modal window blocks every other one, the main window's menus included: it is what the user
+        // must get back to, whether the program asks at the quit or a dialog is up.
+        if (bringModalForward()) {
+            return;
+        }
+        // While the quit's save runs there is no question yet, and nothing to bring forward.
+        if (state_ == QuitState::Running) {
             Event_ComeForward();
-            break;
-        case QuitState::Asking:
-            bringQuestionForward();
-            break;
-        case QuitState::Closing:
-        case QuitState::Done:
-            break;
         }
     } catch (...) {
         ReportUnhandledException("coming forward");
     }
 }
 
-void Application::bringQuestionForward() {
-    // Until the save has failed there is no question yet, and nothing to bring forward.
-    QWidget* question = QApplication::activeModalWidget();
-    if (question == nullptr) {
-        return;
+namespace {
+
+// The window a dialog stands over: its parent's, or the one it is transient for.
+QWidget* standsOver(const QWidget* window) {
+    if (window->parentWidget() != nullptr) {
+        return window->parentWidget()->window();
+    }
+    const QWindow* handle = window->windowHandle();
+    const QWindow* over = handle != nullptr ? handle->transientParent() : nullptr;
+    if (over == nullptr) {
+        return nullptr;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [over](const QWidget* w) { return w->windowHandle() == over; });
+    return it != windows.end() ? *it : nullptr;
+}
+
+} // namespace
+
+bool Application::bringModalForward() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+        return false;
     }
     // A dialog goes down with the window it belongs to: each window it stands over comes back first.
-    for (QWidget* window = question; window != nullptr;
-         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+    QWidgetList comeBack;
+    for (QWidget* window = modal; window != nullptr && !comeBack.contains(window);
+         window = standsOver(window)) {
+        comeBack.append(window);
         if (window->isMinimized()) {
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         }
         window->show();
     }
     if (!HeadlessPlatform()) {
-        question->raise();
+        modal->raise();
     }
-    question->activateWindow();
+    modal->activateWindow();
+    return true;
 }
 
 void Application::SaveAtExit() {

@@ -80,8 +80,8 @@ public:
     void HandBackWindowData();
 
     // Brings the program forward (started again, its tray icon clicked): raises ComeForward, which
-    // shows the main window, made anew when the user had closed it; while the program asks, the question
-    // comes forward instead. Nothing while quitting.
+    // shows the main window, made anew when the user had closed it. While a modal window is up (a
+    // dialog, the question of the quit), that window comes forward instead. Nothing while quitting.
     void ComeForward();
 
     // From the first turn of the event loop on, a process that ends without the quit routine (the
@@ -144,8 +144,9 @@ private:
     void finishQuit();
     // Raises CancelClose; true when the program stays.
     bool cancelClose();
-    // The window that asks, de-minimised, raised and activated.
-    static void bringQuestionForward();
+    // The modal window, de-minimised with the windows it stands over, raised and activated; false when
+    // there is none.
+    static bool bringModalForward();
     bool hasVisibleWindow() const;
     void raiseClose();
     static void saveAtProcessExit();

@@ -36,8 +36,8 @@ DockTile::DockTile()
           blank(kSize), Picture::LargeVariantShown() ? blank(kSize * Picture::kLargeRatio) : QImage())) {}
 
 // While a modal window is up, Qt drops the input of every other window of the program, and on an X11
-// tray the icon is one of them: its click would do nothing just when the program asks something and the
-// question may be hidden. The press is caught before Qt drops it and does what the icon's click does.
+// tray the icon is one of them: its click would do nothing just when a dialog or a question is up and
+// may be hidden. The press is caught before Qt drops it and does what the icon's click does.
 class DockTile::BlockedTrayClicks : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -71,20 +71,40 @@ private:
         return value;
     }
 
+    // Where the fields lie in the X core protocol's ButtonPress event (xcb_button_press_event_t).
+    struct CorePress {
+        static constexpr std::uint8_t kCode = 4;
+        static constexpr int kButton = 1;
+        static constexpr int kTime = 4;
+        static constexpr int kWindow = 12;
+    };
+    // Where they lie in the input extension's ButtonPress, a generic event of the X protocol
+    // (xcb_input_button_press_event_t).
+    struct InputPress {
+        static constexpr std::uint8_t kCode = 35;
+        static constexpr int kEventType = 8;
+        static constexpr std::uint16_t kButtonPress = 4;
+        static constexpr int kTime = 12;
+        static constexpr int kButton = 16;
+        static constexpr int kWindow = 24;
+    };
+    // The high bit of an event's code says that another client sent it.
+    static constexpr std::uint8_t kCodeMask = 0x7F;
+    static constexpr std::uint32_t kLeftButton = 1;
+
     // A press of the left button, from the X core protocol or, as Qt asks for it where the server has
     // it, from the X input extension (a generic event).
     static std::optional<Press> leftPress(const std::uint8_t* event) {
-        constexpr std::uint8_t kButtonPress = 4;
-        constexpr std::uint8_t kGenericEvent = 35;
-        constexpr std::uint16_t kInputButtonPress = 4;
-        constexpr std::uint32_t kLeftButton = 1;
-        const std::uint8_t code = event[0] & 0x7F;
-        if (code == kButtonPress && event[1] == kLeftButton) {
-            return Press{field<std::uint32_t>(event, 12), field<std::uint32_t>(event, 4)};
+        const std::uint8_t code = event[0] & kCodeMask;
+        if (code == CorePress::kCode && event[CorePress::kButton] == kLeftButton) {
+            return Press{field<std::uint32_t>(event, CorePress::kWindow),
+                         field<std::uint32_t>(event, CorePress::kTime)};
         }
-        if (code == kGenericEvent && field<std::uint16_t>(event, 8) == kInputButtonPress &&
-            field<std::uint32_t>(event, 16) == kLeftButton) {
-            return Press{field<std::uint32_t>(event, 24), field<std::uint32_t>(event, 12)};
+        if (code == InputPress::kCode &&
+            field<std::uint16_t>(event, InputPress::kEventType) == InputPress::kButtonPress &&
+            field<std::uint32_t>(event, InputPress::kButton) == kLeftButton) {
+            return Press{field<std::uint32_t>(event, InputPress::kWindow),
+                         field<std::uint32_t>(event, InputPress::kTime)};
         }
         return std::nullopt;
     }

@@ -1,6 +1,11 @@
 #include "app/DataFileMessages.h"
 #include "FileSizeLimit.h"
 #include "app/DataFileWriter.h"
+#include "entries/ListBoxExt.h"
+#include "entries/WindowGeburtstage.h"
+#include "entries/WindowZahnarzttermin.h"
+#include "platform/EditField.h"
+#include "platform/ToolbarItem.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
 
@@ -9,13 +14,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <deque>
@@ -349,6 +358,189 @@ TEST(FailedSave, WhileAskingTheProgramRunsAndTheQuestionComesForward) {
     ASSERT_EQ(user.asked().size(), 2u);
     ASSERT_NE(WindowMain::existing(), nullptr) << "Cancel left the program without a window";
     EXPECT_TRUE(WindowMain::existing()->isVisible());
+    limit.lift();
+    pressCtrlQ();
+    EXPECT_TRUE(a.HasQuit());
+    EXPECT_EQ(a.ExitCode(), 0);
+}
+
+// Coming forward (a second start, a tray click) while a modal window is up brings that window back, from
+// under the minimised windows it stands over, and gives it the keyboard, whether a dialog is up or the
+// quit asks over it; the main window stays as the user left it, closed or minimised. With nothing modal
+// up, the main window comes.
+TEST(FailedSave, ComingForwardBringsTheModalWindowBack) {
+    enum class Up { Nothing, DentistDialog, QuestionOverTheDialog };
+    const struct {
+        const char* what;
+        Up up;
+        bool mainWindowClosed;
+    } cases[] = {
+        {"nothing modal, the main window closed", Up::Nothing, true},
+        {"nothing modal, the main window minimised", Up::Nothing, false},
+        {"the dentist dialog, the main window closed", Up::DentistDialog, true},
+        {"the dentist dialog, the main window minimised", Up::DentistDialog, false},
+        {"the question over the dentist dialog", Up::QuestionOverTheDialog, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startChanged();
+        App& a = harness->app();
+        FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.active());
+        QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QPointer<WindowGeburtstage> w = WindowGeburtstage::existing();
+        ASSERT_NE(w, nullptr);
+        const QPointer<WindowMain> main = WindowMain::existing();
+        if (c.mainWindowClosed) {
+            main->activateWindow();
+            QCoreApplication::processEvents();
+            QTest::keyClick(main, Qt::Key_W, Qt::ControlModifier);
+            AppHarness::flushDeletes();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(WindowMain::existing(), nullptr);
+        } else {
+            main->showMinimized();
+        }
+
+        // The user minimises the modal window and every window under it, then comes back.
+        bool forward = false;
+        bool active = false;
+        bool mainAsLeft = false;
+        const auto leaveAndComeForward = [&](QWidget* modal) {
+            QList<QPointer<QWidget>> chain{QPointer<QWidget>(w.data())};
+            if (WindowZahnarzttermin* d = WindowZahnarzttermin::existing()) {
+                chain.prepend(d);
+            }
+            if (modal != nullptr && !chain.contains(modal)) {
+                chain.prepend(modal);
+            }
+            for (const QPointer<QWidget>& window : chain) {
+                window->showMinimized();
+            }
+            QCoreApplication::processEvents();
+            a.ComeForward();
+            QCoreApplication::processEvents();
+            const QWidget* front = modal != nullptr ? modal : WindowMain::existing();
+            active = front != nullptr && QApplication::activeWindow() == front;
+            if (modal == nullptr) {
+                forward = front != nullptr && front->isVisible() && !front->isMinimized();
+                return;
+            }
+            forward = std::all_of(chain.begin(), chain.end(), [](const QPointer<QWidget>& window) {
+                return window != nullptr && window->isVisible() && !window->isMinimized();
+            });
+            mainAsLeft = c.mainWindowClosed ? WindowMain::existing() == nullptr
+                                            : main != nullptr && main->isMinimized();
+        };
+
+        std::deque<User::Answer> answers;
+        if (c.up == Up::QuestionOverTheDialog) {
+            answers.push_back([&](QMessageBox& box) {
+                leaveAndComeForward(&box);
+                User::presses(Qt::Key_Escape)(box);
+            });
+        }
+        User user(std::move(answers));
+        if (c.up == Up::Nothing) {
+            leaveAndComeForward(nullptr);
+        } else {
+            QTimer::singleShot(0, [&] {
+                QCoreApplication::processEvents();
+                WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+                ASSERT_NE(d, nullptr);
+                if (c.up == Up::QuestionOverTheDialog) {
+                    QTest::keyClick(d->EditFieldTag, Qt::Key_Q, Qt::ControlModifier);
+                    QCoreApplication::processEvents();
+                } else {
+                    leaveAndComeForward(d);
+                }
+                if (WindowZahnarzttermin* left = WindowZahnarzttermin::existing()) {
+                    QTest::keyClick(left->EditFieldTag, Qt::Key_Escape);
+                }
+            });
+            QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+            AppHarness::flushDeletes();
+            EXPECT_EQ(user.asked().size(), c.up == Up::QuestionOverTheDialog ? 1u : 0u);
+            EXPECT_TRUE(mainAsLeft) << "the main window came forward over the modal window";
+        }
+        EXPECT_TRUE(forward);
+        EXPECT_TRUE(active);
+        EXPECT_FALSE(a.IsQuitting());
+    }
+}
+
+namespace {
+
+// Keys typed as the user types them: into the window that has the keyboard, to whatever has the focus
+// there. False when no window has the keyboard, so that the keys go nowhere.
+bool typeWhereTheFocusIs(const QString& text) {
+    for (const QChar c : text) {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (window == nullptr) {
+            return false;
+        }
+        QTest::keyClick(window, c.toLatin1());
+    }
+    return true;
+}
+
+// Ctrl+Q where the user types, with the save failing: the question comes and the user cancels it.
+void quitAndCancel(QWidget* typingIn, User& user) {
+    const std::size_t before = user.asked().size();
+    QTest::keyClick(typingIn, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the loop turns before the user's next key
+    AppHarness::flushDeletes();
+    EXPECT_EQ(user.asked().size(), before + 1) << "no question came";
+}
+
+} // namespace
+
+// Cancel gives the keyboard back where the user was: to a name half typed in a cell of the entries
+// window, and to a field of the dentist dialog over it, so that typing goes on there.
+TEST(FailedSave, CancelGivesTheFocusBackWhereItWas) {
+    auto harness = startChanged();
+    App& a = harness->app();
+    FileSizeLimit limit(kLimit);
+    ASSERT_TRUE(limit.active());
+    User user({User::presses(Qt::Key_Escape), User::presses(Qt::Key_Escape)});
+
+    QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the new window takes the keyboard
+    WindowGeburtstage* w = WindowGeburtstage::existing();
+    ASSERT_NE(w, nullptr);
+    ListBoxExt* list = w->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->listModel()->index(0, 3)).center());
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Ann"));
+
+    quitAndCancel(editor, user);
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_TRUE(typeWhereTheFocusIs(QStringLiteral("a\r"))) << "no window has the keyboard";
+    QCoreApplication::processEvents();
+    AppHarness::flushDeletes();
+    EXPECT_EQ(list->Cell(0, 3), QStringLiteral("Anna"));
+
+    // In the dentist dialog, the day half typed.
+    QString day;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::processEvents(); // the dialog takes the keyboard
+        WindowZahnarzttermin* d = WindowZahnarzttermin::existing();
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->EditFieldTag, Qt::LeftButton);
+        QTest::keyClicks(d->EditFieldTag, QStringLiteral("1"));
+        quitAndCancel(d->EditFieldTag, user);
+        EXPECT_EQ(QApplication::activeWindow(), d);
+        EXPECT_TRUE(typeWhereTheFocusIs(QStringLiteral("2"))) << "no window has the keyboard";
+        day = d->EditFieldTag->Text();
+        QTest::keyClick(d->EditFieldTag, Qt::Key_Escape);
+    });
+    QTest::mouseClick(w->ToolbarItem1[1], Qt::LeftButton);
+    EXPECT_EQ(day, QStringLiteral("12"));
+    EXPECT_FALSE(a.IsQuitting());
     limit.lift();
     pressCtrlQ();
     EXPECT_TRUE(a.HasQuit());

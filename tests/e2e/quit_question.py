@@ -11,6 +11,11 @@ under a file-size limit on the running program, lifted before the last answer:
   cancel-keeps-dentist-dialog  Ctrl+Q in the dentist dialog with its fields typed: Cancel (Escape) leaves
                              the dialog up with what was typed, and Return there enters the appointment;
                              the limit lifted, Ctrl+Q saves it and ends with 0
+  cancel-types-on-in-the-cell  Ctrl+Q with a name half typed in a cell of the entries window: after Cancel
+                             (Escape) the keys typed in that window go on in the name, and Return enters it
+  second-start-over-dentist-dialog  no question, the dentist dialog up and the focus taken from it: a second
+                             start ends with 0 and gives the dialog the focus, and the main window is not
+                             raised over it
 
 Usage: quit_question.py <datrovix executable> <case> <data file to start from>
 """
@@ -57,6 +62,33 @@ def take_focus(run, display, window):
 
 def focused(run):
     return run.xdotool("getwindowfocus").strip()
+
+
+def stacking(display):
+    """The top-level windows of the display from the bottom up (without a window manager, the program's
+    windows are children of the root window)."""
+    client = Tray(display)
+    xcb, libc = client.xcb, client.libc
+    xcb.xcb_query_tree.restype = ctypes.c_uint
+    xcb.xcb_query_tree.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+    xcb.xcb_query_tree_reply.restype = ctypes.c_void_p
+    xcb.xcb_query_tree_reply.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_void_p]
+    xcb.xcb_query_tree_children.restype = ctypes.POINTER(ctypes.c_uint32)
+    xcb.xcb_query_tree_children.argtypes = [ctypes.c_void_p]
+    xcb.xcb_query_tree_children_length.restype = ctypes.c_int
+    xcb.xcb_query_tree_children_length.argtypes = [ctypes.c_void_p]
+    try:
+        reply = xcb.xcb_query_tree_reply(client.connection, xcb.xcb_query_tree(client.connection, client.root),
+                                         None)
+        if not reply:
+            raise Failure("the window tree of the display cannot be read")
+        try:
+            children = xcb.xcb_query_tree_children(reply)
+            return [str(children[i]) for i in range(xcb.xcb_query_tree_children_length(reply))]
+        finally:
+            libc.free(reply)
+    finally:
+        client.close()
 
 
 def second_start(session, label, failures):
@@ -190,10 +222,54 @@ def case_cancel_keeps_dentist_dialog(server, program, work, start_file):
         return failures
 
 
+def case_cancel_types_on_in_the_cell(server, program, work, start_file):
+    with session_case(server, program, work, "cell") as (session, watch, failures):
+        old = limited_session(session, start_file)
+        made = watch.total()
+        run = session.run
+        session.open_entries()
+        session.add_birthday(commit=False)  # the name is still in the cell editor
+        run.keys(session.entries, "ctrl+q")
+        question = run.window(SAVE_QUESTION, "the question about the failed save")
+        run.keys(question, "Escape")
+        run.gone(question, "the question")
+        # The user types on in the window they typed in.
+        run.type(session.entries, "mann")
+        run.keys(session.entries, "Return")
+        want = [line for line in old.split(b"\n")[42:-1]] + [BIRTHDAY_LINE.replace(b"Muster", b"Mustermann")]
+        end_saved(session, session.entries, watch, made, want, failures)
+        return failures
+
+
+def case_second_start_over_dentist_dialog(server, program, work, start_file):
+    with session_case(server, program, work, "dentist-forward") as (session, watch, failures):
+        session.start()  # a fresh account
+        run = session.run
+        session.open_entries()
+        dialog = session.open_dentist_dialog()
+        take_focus(run, server.display, session.main)
+        if focused(run) == dialog:
+            raise Failure("the dentist dialog kept the focus given to the desktop")
+        second_start(session, "a start while the dentist dialog is up", failures)
+        try:
+            wait_for(lambda: focused(run) == dialog, "the dentist dialog to have the focus again", 5)
+        except Failure as failure:
+            failures.append(f"{failure} (the focus is on {focused(run)}, the dialog is {dialog})")
+        order = stacking(server.display)
+        if order.index(session.main) > order.index(dialog):
+            failures.append("the main window was raised over the dentist dialog")
+        run.keys(dialog, "Escape")
+        run.gone(dialog, "the dentist dialog")
+        failures += session.end("ctrl+q", session.entries)
+        return failures
+
+
 CASES = {
     "second-start-while-asking": case_second_start_while_asking,
     "tray-click-while-asking": case_tray_click_while_asking,
     "cancel-keeps-dentist-dialog": case_cancel_keeps_dentist_dialog,
+    "cancel-types-on-in-the-cell": case_cancel_types_on_in_the_cell,
+    "second-start-over-dentist-dialog": case_second_start_over_dentist_dialog,
 }
 
 if __name__ == "__main__":
