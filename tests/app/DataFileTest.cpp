@@ -823,6 +823,51 @@ TEST(DataFile, UnreadableFileIsLeftUntouched) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
+// A data file whose mode changed during the run, so that the program may no longer read it (it cannot
+// tell whether another program changed it) or write it: the quit leaves it as it is and ends with 1, with
+// the system's reason, the file named once.
+TEST(DataFile, FileWhoseModeChangedDuringTheRunIsNotReplaced) {
+    const struct {
+        const char* what;
+        mode_t mode;
+    } cases[] = {
+        {"made unreadable", 0},
+        {"made write-only", 0200},
+        {"made read-only", 0400},
+    };
+    const TestUser user;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppHarness::Options options;
+        options.mainWindow = false;
+        AppHarness harness(options);
+        const QString folder = harness.config().path();
+        const QString path = harness.config().filePath(kFileName);
+        writeFile(path, kSettings);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user.uid, user.gid), 0);
+        const int code = runAsTestUser(user, [&] {
+            App& a = harness.open();
+            if (a.gVorwarnzeit != 14 || ::chmod(QFile::encodeName(path).constData(), c.mode) != 0) {
+                return 3;
+            }
+            a.gVorwarnzeit = 5;
+            testing::internal::CaptureStderr();
+            a.Quit(platform::Application::QuitKind::Unattended);
+            const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+            const QString said = QStringLiteral("cannot write %1 (Permission denied)").arg(path);
+            return a.ExitCode() != 1 ? 4 : !err.contains(said) || err.count(path) != 1 ? 5 : 0;
+        });
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        if (code == kCannotDrop) {
+            GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+        }
+        EXPECT_EQ(code, 0) << "3: not started from the file, 4: not ended with 1, 5: not the system's reason";
+        EXPECT_EQ(readFile(path), kSettings);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+    }
+}
+
 TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
     AppHarness::Options options;
     options.mainWindow = false;
