@@ -81,6 +81,15 @@ def ask(run, window):
     return question
 
 
+def ask_and_cancel(run, window, failures):
+    """Ctrl+Q in the window, then Escape (Cancel) on the question: the program must go on running."""
+    question = ask(run, window)
+    run.keys(question, "Escape")
+    run.gone(question, "the question")
+    if not still_running(run):
+        failures.append("the program ended after Cancel")
+
+
 def fifo_case(server, program, work, start_file, how):
     with session_case(server, program, work, how) as (session, _, failures):
         with open(session.path, "wb") as f:
@@ -136,11 +145,7 @@ def appears_case(server, program, work, start_file, name, through_link, how, cha
         with open(target, "wb") as f:
             f.write(backup)
         if how == "ctrl+q":
-            question = ask(session.run, session.main)
-            session.run.keys(question, "Escape")
-            session.run.gone(question, "the question")
-            if not still_running(session.run):
-                failures.append("the program ended after Cancel")
+            ask_and_cancel(session.run, session.main, failures)
         session.run.terminate()
         ended(session.run, "SIGTERM", 1 if changes else 0, failures)
         if changes:
@@ -201,11 +206,7 @@ def case_edited_in_place(server, program, work, start_file):
         with open(session.path, "r+b") as f:
             f.write(edited)
         os.utime(session.path, ns=(before.st_atime_ns, before.st_mtime_ns))
-        question = ask(session.run, session.main)
-        session.run.keys(question, "Escape")
-        session.run.gone(question, "the question")
-        if not still_running(session.run):
-            failures.append("the program ended after Cancel")
+        ask_and_cancel(session.run, session.main, failures)
         session.run.terminate()
         ended(session.run, "SIGTERM", 1, failures)
         failures += said(session.run, session.path, CHANGED)
