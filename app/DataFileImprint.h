@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QString>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 
 // What the program knows a data file to hold, so that it can tell the file again at the quit: the bytes
@@ -19,21 +20,24 @@ public:
     qint64 HeadSize() const { return size_; }
     friend bool operator==(const DataFileImprint&, const DataFileImprint&) = default;
 
-    // The imprint of bytes that come a piece at a time.
+    // The imprint of bytes that come a piece at a time, however they are cut.
     class Builder {
     public:
-        Builder();
         void Add(QByteArrayView bytes);
         DataFileImprint Done();
 
     private:
-        QCryptographicHash digest_;
+        void mix(QByteArrayView block);
+
+        // The bytes are digested in blocks of a fixed size, so that where the pieces end does not matter.
+        QByteArray pending_;
+        std::array<std::size_t, 2> lanes_{0x243f6a8885a308d3u, 0x13198a2e03707344u};
         qint64 size_ = 0;
     };
 
 private:
     qint64 size_ = -1;
-    QByteArray digest_;
+    std::array<std::size_t, 2> digest_{};
 };
 
 // What lies at the data path, examined without waiting on it (a FIFO opens at once), links followed.
