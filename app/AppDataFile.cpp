@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -233,11 +232,7 @@ namespace {
 // folder; otherwise the system's reason, since the message names the file already.
 QString unexaminable(std::int32_t language, const QString& path, int error) {
     if (error == ENOTDIR) {
-        QString target = path;
-        for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth) {
-            target = QFileInfo(target).symLinkTarget();
-        }
-        const QStringList names = QDir::cleanPath(target).split(u'/', Qt::SkipEmptyParts);
+        const QStringList names = QDir::cleanPath(platform::LinkEnd(path)).split(u'/', Qt::SkipEmptyParts);
         QString on;
         for (qsizetype i = 0; i + 1 < names.size(); ++i) {
             on += u'/' + names[i];

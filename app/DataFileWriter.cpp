@@ -1,5 +1,7 @@
 #include "app/DataFileWriter.h"
 
+#include "platform/Folders.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -107,11 +109,7 @@ bool DataFileWriter::flushAll() {
 // (a read-only file system, no write permission), that folder and the system's reason say what happened.
 void DataFileWriter::noteUnwritableFolder() {
     // The folder QSaveFile writes into: that of the file a link leads to, followed as QSaveFile does.
-    QFileInfo target(file_.fileName());
-    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth) {
-        target.setFile(target.symLinkTarget());
-    }
-    const QString folder = target.absolutePath();
+    const QString folder = QFileInfo(platform::LinkEnd(file_.fileName())).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
         folderError_ = QString::fromLocal8Bit(std::strerror(errno));
         unwritableFolder_ = folder;

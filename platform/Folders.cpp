@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
@@ -48,6 +49,14 @@ QString PreferencesFolder() {
     }
     const QString home = homeFolder();
     return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+}
+
+QString LinkEnd(const QString& path) {
+    QFileInfo end(path);
+    for (int depth = 0; depth < 40 && end.isSymLink(); ++depth) {
+        end.setFile(end.symLinkTarget());
+    }
+    return end.absoluteFilePath();
 }
 
 bool MakePrivateFolder(const QString& path, FolderFailure* failure) {

@@ -10,6 +10,10 @@ namespace platform {
 // there is none.
 QString PreferencesFolder();
 
+// Where a chain of symbolic links that starts at `path` ends (the path itself when it is no link), as
+// the system follows it, to at most 40 links; what it ends at need not exist.
+QString LinkEnd(const QString& path);
+
 // Why a folder could not be made: the folder on the way that stopped it, and the system's error number,
 // or 0 where that name is there but is no folder (a file, a FIFO).
 struct FolderFailure {

@@ -28,10 +28,10 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <new>
 #include <optional>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -614,11 +614,16 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
     };
     const auto nothing = [](const QString&, const QString&) {};
+    // The preferences folder moved aside by `during` comes back in place of what was put there.
+    const auto putFolderBack = [](const QString& folder, const QString&) {
+        QFile::remove(folder);
+        QDir().rename(folder + QStringLiteral(".moved"), folder);
+    };
     const struct {
         const char* what;
         bool fileAtStart;
         bool asRoot; // root reads and writes any file whatever its mode
-        std::function<void(const QString& folder, const QString& path)> during, after;
+        std::function<void(const QString&folder, const QString&path)> during, after;
         const char* reason; // %1 the preferences folder
         Kept kept;
         std::optional<QByteArray> stays; // what the path holds afterwards
@@ -642,7 +647,9 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
          [](const QString&, const QString& path) { QFile::remove(path); },
          "cannot be written: Too many levels of symbolic links.", Kept::Nothing, std::nullopt},
         {"the file made unreadable", true, false,
-         [](const QString&, const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0); },
+         [](const QString&, const QString& path) {
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+         },
          [](const QString&, const QString& path) { ::chmod(QFile::encodeName(path).constData(), 0600); },
          "cannot be written: Permission denied.", Kept::Nothing, std::nullopt},
         {"the preferences folder replaced by a file", true, true,
@@ -650,29 +657,20 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
              ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
              put(folder, "not a folder");
          },
-         [](const QString& folder, const QString&) {
-             QFile::remove(folder);
-             QDir().rename(folder + QStringLiteral(".moved"), folder);
-         },
-         "\u201c%1\u201d is not a folder", Kept::Nothing, std::nullopt},
+         putFolderBack, "\u201c%1\u201d is not a folder", Kept::Nothing, std::nullopt},
         {"the preferences folder a link to a folder that went away", true, true,
          [&](const QString& folder, const QString&) {
              ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
              link(folder + QStringLiteral(".gone"), folder);
          },
-         [](const QString& folder, const QString&) {
-             QFile::remove(folder);
-             QDir().rename(folder + QStringLiteral(".moved"), folder);
-         },
-         "the folder \u201c%1\u201d cannot be written (No such file or directory)", Kept::Nothing, std::nullopt},
+         putFolderBack, "the folder \u201c%1\u201d cannot be written (No such file or directory)",
+         Kept::Nothing, std::nullopt},
         {"a file in place of a folder above the preferences folder", true, true,
          [&](const QString& folder, const QString&) {
              put(folder + QStringLiteral("/above"), "not a folder");
              qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/above/config")));
          },
-         [](const QString& folder, const QString&) {
-             qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
-         },
+         [](const QString& folder, const QString&) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder)); },
          "\u201c%1/above\u201d is not a folder", Kept::Nothing, std::nullopt},
         {"a data file where there was none at the start", false, true,
          [&](const QString&, const QString& path) { put(path, otherFile); }, nothing,
@@ -714,7 +712,8 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
         EXPECT_EQ(text.contains(previousKept), c.kept == Kept::Previous) << text.toStdString();
         EXPECT_EQ(text.contains(thereNowKept), c.kept == Kept::ThereNow) << text.toStdString();
         EXPECT_EQ(err.find("previous file is kept") != std::string::npos, c.kept == Kept::Previous) << err;
-        EXPECT_EQ(err.find("file that is there is kept") != std::string::npos, c.kept == Kept::ThereNow) << err;
+        EXPECT_EQ(err.find("file that is there is kept") != std::string::npos, c.kept == Kept::ThereNow)
+            << err;
         EXPECT_EQ(a.ExitCode(), 1);
         if (c.stays) {
             EXPECT_EQ(readFile(path), *c.stays);
@@ -995,10 +994,13 @@ TEST(DataFileMessages, InEveryLanguage) {
     for (const std::int32_t language : {0, 1, 2, 6}) {
         SCOPED_TRACE(language);
         using Kept = DataFileMessages::Kept;
-        const platform::MessageDialog save = DataFileMessages::SaveFailed(language, path, why, Kept::Previous);
-        const platform::MessageDialog other = DataFileMessages::SaveFailed(language, path, why, Kept::ThereNow);
+        const platform::MessageDialog save =
+            DataFileMessages::SaveFailed(language, path, why, Kept::Previous);
+        const platform::MessageDialog other =
+            DataFileMessages::SaveFailed(language, path, why, Kept::ThereNow);
         // The sentence about what is kept, and only it, goes where nothing is kept.
-        const platform::MessageDialog noFile = DataFileMessages::SaveFailed(language, path, why, Kept::Nothing);
+        const platform::MessageDialog noFile =
+            DataFileMessages::SaveFailed(language, path, why, Kept::Nothing);
         EXPECT_GT(save.Explanation.size(), noFile.Explanation.size() + 10);
         EXPECT_GT(other.Explanation.size(), noFile.Explanation.size() + 10);
         EXPECT_NE(save.Explanation, other.Explanation);
@@ -1006,11 +1008,10 @@ TEST(DataFileMessages, InEveryLanguage) {
         titles.insert(save.Explanation);
         titles.insert(other.Explanation);
         const QString folder = QStringLiteral("/home/u %1/.config");
-        const QStringList reasons = {DataFileMessages::NotAFile(language),
-                                     DataFileMessages::Appeared(language),
-                                     DataFileMessages::Changed(language),
-                                     DataFileMessages::NotAFolder(language, folder),
-                                     DataFileMessages::FolderNotWritable(language, folder, why)};
+        const QStringList reasons = {
+            DataFileMessages::NotAFile(language), DataFileMessages::Appeared(language),
+            DataFileMessages::Changed(language), DataFileMessages::NotAFolder(language, folder),
+            DataFileMessages::FolderNotWritable(language, folder, why)};
         for (const QString& reason : reasons) {
             EXPECT_FALSE(reason.isEmpty());
             EXPECT_EQ(reason.count(u'%'), reason.count(folder) + reason.count(why)) << reason.toStdString();

@@ -64,6 +64,21 @@ def focused(run):
     return run.xdotool("getwindowfocus").strip()
 
 
+def focus_away(run, display, main, window, what):
+    """The focus given to the desktop, away from `window`, which must not keep it."""
+    take_focus(run, display, main)
+    if focused(run) == window:
+        raise Failure(f"{what} kept the focus given to the desktop")
+
+
+def focus_back(run, window, what, failures):
+    """Waits until `window` has the focus again."""
+    try:
+        wait_for(lambda: focused(run) == window, f"{what} to have the focus again", 5)
+    except Failure as failure:
+        failures.append(f"{failure} (the focus is on {focused(run)}, {what} is {window})")
+
+
 def stacking(display):
     """The top-level windows of the display from the bottom up (without a window manager, the program's
     windows are children of the root window)."""
@@ -139,14 +154,9 @@ def case_second_start_while_asking(server, program, work, start_file):
         run = session.run
         question = ask_at_quit(session, old, failures)
 
-        take_focus(run, server.display, session.main)
-        if focused(run) == question:
-            raise Failure("the question kept the focus given to the desktop")
+        focus_away(run, server.display, session.main, question, "the question")
         second_start(session, "a start while the question is up", failures)
-        try:
-            wait_for(lambda: focused(run) == question, "the question to have the focus again", 5)
-        except Failure as failure:
-            failures.append(f"{failure} (the focus is on {focused(run)}, the question is {question})")
+        focus_back(run, question, "the question", failures)
         if not still_running(run, 1):
             failures.append("the program ended after the second start")
         if read(session.path) != old:
@@ -178,14 +188,9 @@ def case_tray_click_while_asking(server, program, work, start_file):
             run.xdotool("windowmap", "--sync", icon)
             run.xdotool("windowmove", "--sync", icon, 600, 900)
             question = ask_at_quit(session, old, failures)
-            take_focus(run, server.display, session.main)
-            if focused(run) == question:
-                raise Failure("the question kept the focus given to the desktop")
+            focus_away(run, server.display, session.main, question, "the question")
             run.xdotool("mousemove", "--sync", "--window", icon, 5, 5, "click", "1")
-            try:
-                wait_for(lambda: focused(run) == question, "the question to have the focus again", 5)
-            except Failure as failure:
-                failures.append(f"{failure} (the focus is on {focused(run)}, the question is {question})")
+            focus_back(run, question, "the question", failures)
             run.keys(question, "Escape")
             run.gone(question, "the question")
             want = [line for line in old.split(b"\n")[42:-1]] + [BIRTHDAY_LINE]
@@ -247,14 +252,9 @@ def case_second_start_over_dentist_dialog(server, program, work, start_file):
         run = session.run
         session.open_entries()
         dialog = session.open_dentist_dialog()
-        take_focus(run, server.display, session.main)
-        if focused(run) == dialog:
-            raise Failure("the dentist dialog kept the focus given to the desktop")
+        focus_away(run, server.display, session.main, dialog, "the dentist dialog")
         second_start(session, "a start while the dentist dialog is up", failures)
-        try:
-            wait_for(lambda: focused(run) == dialog, "the dentist dialog to have the focus again", 5)
-        except Failure as failure:
-            failures.append(f"{failure} (the focus is on {focused(run)}, the dialog is {dialog})")
+        focus_back(run, dialog, "the dentist dialog", failures)
         order = stacking(server.display)
         if order.index(session.main) > order.index(dialog):
             failures.append("the main window was raised over the dentist dialog")
