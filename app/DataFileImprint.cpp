@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,49 +17,17 @@ namespace {
 // cryptographic digests take 1.5 to 3 s, and a start reads the whole head, however large.
 constexpr qsizetype kBlock = 64 * 1024;
 
-// Reads up to `size` bytes, going on after a short read or a signal; the number read, or -1.
-qint64 readSome(int fd, char* into, qint64 size) {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, into + done, static_cast<std::size_t>(size - done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got < 0 ? -1 : done;
-        }
-        done += got;
-    }
-    return done;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // What the file, from where it is read now, holds: `head` or a head of `headSize` bytes whose imprint
 // goes to `imprint` (when `digest`), then exactly `tail`, and nothing more. These where the head is
 // `head`, Known where it may be one of the known ones (the caller compares the imprint), else Other.
-DataFileFound::Holds readHeadAndTail(int fd, qint64 headSize, QByteArrayView head, bool digest,
+DataFileFound::Holds readHeadAndTail(QFile& file, qint64 headSize, QByteArrayView head, bool digest,
                                      QByteArrayView tail, DataFileImprint& imprint) {
     using Holds = DataFileFound::Holds;
     char buffer[64 * 1024];
     bool same = head.size() == headSize;
     DataFileImprint::Builder digested;
     for (qint64 at = 0; at < headSize;) {
-        const qint64 got = readSome(fd, buffer, std::min<qint64>(headSize - at, sizeof buffer));
+        const qint64 got = file.read(buffer, std::min<qint64>(headSize - at, sizeof buffer));
         if (got <= 0) {
             return Holds::Other; // shorter than when it was looked at
         }
@@ -78,13 +45,13 @@ DataFileFound::Holds readHeadAndTail(int fd, qint64 headSize, QByteArrayView hea
         at += got;
     }
     for (qsizetype at = 0; at < tail.size();) {
-        const qint64 got = readSome(fd, buffer, std::min<qint64>(tail.size() - at, sizeof buffer));
+        const qint64 got = file.read(buffer, std::min<qint64>(tail.size() - at, sizeof buffer));
         if (got <= 0 || QByteArrayView(buffer, got) != tail.sliced(at, got)) {
             return Holds::Other;
         }
         at += got;
     }
-    if (readSome(fd, buffer, 1) != 0) {
+    if (file.read(buffer, 1) != 0) {
         return Holds::Other; // it grew meanwhile
     }
     if (same) {
@@ -138,21 +105,23 @@ DataFileImprint DataFileImprint::Of(QByteArrayView head) {
 DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArrayView tail,
                               std::initializer_list<DataFileImprint> known) {
     DataFileFound found;
-    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come. Only a regular file
+    // is read, through Qt's file, which owns the descriptor from then on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         found.error = errno;
         found.kind = found.error == ENOENT ? DataFileFound::Kind::Missing : DataFileFound::Kind::Unexaminable;
         return found;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        found.error = errno;
-        found.kind = DataFileFound::Kind::Unexaminable;
-        return found;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        found.kind = DataFileFound::Kind::NotAFile;
+    const int examined = ::fstat(fd, &info) == 0 ? 0 : errno;
+    QFile file;
+    if (examined != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        found.kind = examined == 0 && !S_ISREG(info.st_mode) ? DataFileFound::Kind::NotAFile
+                                                             : DataFileFound::Kind::Unexaminable;
+        found.error = found.kind == DataFileFound::Kind::NotAFile ? 0 : examined != 0 ? examined : EIO;
+        ::close(fd);
         return found;
     }
     found.kind = DataFileFound::Kind::File;
@@ -165,7 +134,7 @@ DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArr
         return found;
     }
     DataFileImprint imprint;
-    found.holds = readHeadAndTail(fd.get(), headSize, head, digest, tail, imprint);
+    found.holds = readHeadAndTail(file, headSize, head, digest, tail, imprint);
     if (found.holds == DataFileFound::Holds::Known &&
         std::find(known.begin(), known.end(), imprint) == known.end()) {
         found.holds = DataFileFound::Holds::Other;
