@@ -157,6 +157,7 @@ private:
     bool trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
     // Notes what the quit would write right after the start: a run that leaves it so changed nothing.
     void noteStartData();
+    bool changedNothing() const;
     // The message about the data file that the start-up found, shown once the main window is up.
     void showStartNotice();
 
@@ -175,6 +176,8 @@ private:
         bool CalAutostart = false;
         std::vector<DatasetFeiertag> Holidays;
         std::vector<DatasetGeburtstag> Entries;
+        // Whether the writer would put the same in the file for both.
+        bool SameAsWritten(const SavedData& other) const;
     };
     SavedData savedData() const;
     // The bytes the file holds up to its last entry line (or whole, when nothing lies beyond).

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -229,23 +230,53 @@ bool App::savePreferences(QString& path, QString& why, DataFileMessages::Kept& k
 namespace {
 
 // Why the data path cannot be looked at, naming what is in the way where a name on the way is no
-// folder; otherwise the system's reason, since the message names the file already.
+// folder or a folder may not be searched; otherwise the system's reason, since the message names the
+// file already. `path` is where the system leads, links followed.
 QString unexaminable(std::int32_t language, const QString& path, int error) {
-    if (error == ENOTDIR) {
-        const QStringList names = QDir::cleanPath(platform::LinkEnd(path)).split(u'/', Qt::SkipEmptyParts);
-        QString on;
-        for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-            on += u'/' + names[i];
-            struct stat info {};
-            if (::stat(QFile::encodeName(on).constData(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-                return DataFileMessages::NotAFolder(language, on);
-            }
-        }
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString inTheWay = platform::FolderInTheWay(path, error);
+    if (inTheWay.isEmpty()) {
+        return reason;
     }
-    return QString::fromLocal8Bit(std::strerror(error));
+    return error == ENOTDIR ? DataFileMessages::NotAFolder(language, inTheWay)
+                            : DataFileMessages::FolderNotSearchable(language, inTheWay, reason);
+}
+
+// What the file keeps of a run: two runs that give the same of it wrote the same bytes.
+bool sameAsWritten(const DatasetFeiertag& a, const DatasetFeiertag& b) {
+    return a.Enabled == b.Enabled && a.Name == b.Name;
+}
+
+char markerOf(const DatasetGeburtstag& r) {
+    return r.JaehrlichWiederkehrend ? '*' : r.ZahnarztTermin ? 'z' : r.ArztTermin ? 'm' : '\0';
+}
+
+bool sameAsWritten(const DatasetGeburtstag& a, const DatasetGeburtstag& b) {
+    return a.Tag == b.Tag && a.Monat == b.Monat && a.Jahr == b.Jahr && markerOf(a) == markerOf(b) &&
+           a.Name == b.Name;
 }
 
 } // namespace
+
+bool App::SavedData::SameAsWritten(const SavedData& other) const {
+    const auto sameList = [](const auto& a, const auto& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return sameAsWritten(x, y); });
+    };
+    return Vorwarnzeit == other.Vorwarnzeit && Nachwarnzeit == other.Nachwarnzeit &&
+           MainWindowX == other.MainWindowX && CalWindowX == other.CalWindowX &&
+           MainWindowY == other.MainWindowY && CalWindowY == other.CalWindowY &&
+           MainWindowWidth == other.MainWindowWidth && MainWindowHeight == other.MainWindowHeight &&
+           MainWindowFontSize == other.MainWindowFontSize && Language == other.Language &&
+           CalAutostart == other.CalAutostart && sameList(Holidays, other.Holidays) &&
+           sameList(Entries, other.Entries);
+}
+
+bool App::changedNothing() const {
+    // Compared as data, not as bytes: a second head as large as the file could cost the memory the
+    // save needs.
+    return startData_ && startData_->SameAsWritten(savedData());
+}
 
 bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
     const QString folder = gmGetPreferencesFolder();
@@ -253,20 +284,21 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         return true;
     }
     path = filePath(folder, gPrefsFileName);
-    // The user was told at the start that this file is left alone; stderr says it once, though an
-    // interactive quit saves twice.
-    if (prefsFileUnreadable_) {
+    if (!dataComplete_) {
+        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
+        return true;
+    }
+    noteStartData(); // a quit before the first turn of the loop
+    // Whatever lies at the path, a run that changed nothing loses nothing by leaving it alone. The
+    // user was told at the start that a file it could not read is left alone; stderr says it once,
+    // though an interactive quit saves twice.
+    if (prefsFileUnreadable_ && changedNothing()) {
         if (!unreadableKeptSaid_) {
             unreadableKeptSaid_ = true;
             report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
         }
         return true;
     }
-    if (!dataComplete_) {
-        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
-        return true;
-    }
-    noteStartData(); // a quit before the first turn of the loop
     platform::FolderFailure failure;
     if (!platform::MakePrivateFolder(folder, &failure)) {
         why = failure.error == 0
@@ -275,19 +307,29 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
                                                         QString::fromLocal8Bit(std::strerror(failure.error)));
         return false;
     }
+    // Where the system leads, links and ".." followed: what is looked at is what is written, and a link
+    // stays a link.
+    const QString real = platform::LinkEnd(path);
     // The lines beyond the entries go out as they were read, not copied once more.
     const QByteArray head = preferencesHead();
     // Only a regular file is replaced, and only while it holds what the start read or this run wrote:
     // a file another program changed or put there (an editor, a sync tool, a backup put back) may hold
     // data this run never saw. A path that cannot be looked at is never written over.
-    const DataFileFound found = ExamineDataFile(path, head, entriesBeyond_, {readImprint_, writtenImprint_});
+    const DataFileFound found = ExamineDataFile(real, head, entriesBeyond_, {readImprint_, writtenImprint_});
+    if (found.kind != DataFileFound::Kind::Missing && prefsFileUnreadable_) {
+        // The start read nothing: whatever is there now is not the program's to replace.
+        kept = found.kind == DataFileFound::Kind::File ? DataFileMessages::Kept::ThereNow
+                                                       : DataFileMessages::Kept::Nothing;
+        why = DataFileMessages::UnreadableAtStart(gLanguage);
+        return false;
+    }
     switch (found.kind) {
     case DataFileFound::Kind::Unexaminable:
-        why = unexaminable(gLanguage, path, found.error);
-        return false;
+        why = unexaminable(gLanguage, real, found.error);
+        return changedNothing();
     case DataFileFound::Kind::NotAFile:
         why = DataFileMessages::NotAFile(gLanguage);
-        return false;
+        return changedNothing();
     case DataFileFound::Kind::File:
         // Most quits change nothing: a file that holds these bytes already is left alone, which spares
         // the disk a write and the quit its wait for the disk.
@@ -296,14 +338,9 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         }
         if (found.holds == DataFileFound::Holds::Other) {
             kept = DataFileMessages::Kept::ThereNow;
-            // Where the run changed nothing the file keeps, nothing of it is lost by leaving the other
-            // program's file alone.
-            if (startData_ && headOf(*startData_) == head) {
-                return true;
-            }
             why = readImprint_.IsSet() || writtenImprint_.IsSet() ? DataFileMessages::Changed(gLanguage)
                                                                   : DataFileMessages::Appeared(gLanguage);
-            return false;
+            return changedNothing();
         }
         kept = DataFileMessages::Kept::Previous;
         break;
@@ -311,7 +348,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         break;
     }
     // The old file is replaced only once every line is written.
-    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
+    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
     if (!writer->Open(found.kind == DataFileFound::Kind::File)) {
         why = writer->UnwritableFolder().isEmpty()
                   ? writer->ErrorString()
@@ -319,12 +356,22 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
                                                         writer->FolderError());
         return false;
     }
-    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
+    // Writing a large file takes a while: another program may change the path meanwhile.
+    const auto stillAsFound = [&real, &found] { return DataFileUnchangedSince(real, found); };
+    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit(stillAsFound)) {
+        if (writer->Overtaken()) {
+            kept =
+                QFileInfo(real).isFile() ? DataFileMessages::Kept::ThereNow : DataFileMessages::Kept::Nothing;
+            why = found.kind == DataFileFound::Kind::Missing ? DataFileMessages::Appeared(gLanguage)
+                                                             : DataFileMessages::Changed(gLanguage);
+            return changedNothing();
+        }
         why = writer->ErrorString();
         return false;
     }
     // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
     writtenImprint_ = DataFileImprint::Of(head);
+    prefsFileUnreadable_ = false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -40,21 +41,33 @@ private:
     std::array<std::size_t, 2> digest_{};
 };
 
-// What lies at the data path, examined without waiting on it (a FIFO opens at once), links followed.
+// What lies at the data path, examined before anything is opened (a FIFO or a device is never opened),
+// links followed.
 struct DataFileFound {
     enum class Kind {
         Missing,      // "no such file"
         File,         // a regular file
         NotAFile,     // a folder, a FIFO, a socket, a device
         Unexaminable, // the path cannot be looked at: a loop of links, a folder that cannot be searched,
-                      // a file that cannot be read; `error` says why
+                      // a file that cannot be opened or read; `error` says why
     };
     // What a regular file holds, the tail after the head: the head asked about, one of the known ones,
     // or something else.
     enum class Holds { These, Known, Other };
+    // What the look saw of the file itself: any write to it, a rename over it or a new file in its place
+    // changes one of these.
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified[2] = {0, 0};
+        qint64 changed[2] = {0, 0};
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
     Kind kind = Kind::Missing;
     int error = 0;
     Holds holds = Holds::Other;
+    Identity identity;
 };
 
 // Looks at the path and, for a regular file, whether it holds `head` or one of `known`, either followed
@@ -62,3 +75,13 @@ struct DataFileFound {
 // where they differ from `head`.
 DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArrayView tail,
                               std::initializer_list<DataFileImprint> known);
+
+// The same for a file opened already, of `size` bytes, as read from `file`: what it holds, or
+// Unexaminable with the system's reason when a read fails.
+DataFileFound CompareDataFile(QIODevice& file, qint64 size, QByteArrayView head, QByteArrayView tail,
+                              std::initializer_list<DataFileImprint> known);
+
+// Whether the path still shows what `found` saw: no file where there was none, the same regular file
+// unchanged where there was one. One look, without reading: it is the last one before the file is
+// replaced.
+bool DataFileUnchangedSince(const QString& path, const DataFileFound& found);

@@ -33,6 +33,8 @@ struct Texts {
     const char16_t* notAFolder;        // %1 folder
     const char16_t* folderNotWritable; // %1 folder, %2 the system's reason
     const char16_t* thereNowKept;      // said where a file another program put there stays
+    const char16_t* unreadableAtStart;
+    const char16_t* folderNotSearchable; // %1 folder, %2 the system's reason
 };
 
 // English first: it serves every language code the table does not hold.
@@ -59,7 +61,9 @@ const Texts kTexts[] = {
      u"another program changed it after the start, so it is not replaced",
      u"\u201c%1\u201d is not a folder",
      u"the folder \u201c%1\u201d cannot be written (%2)",
-     u"The file that is there now is kept as it is."},
+     u"The file that is there now is kept as it is.",
+     u"it could not be read at the start, so it is not replaced",
+     u"the folder \u201c%1\u201d cannot be opened (%2)"},
     {1,
      u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
@@ -84,7 +88,9 @@ const Texts kTexts[] = {
      u"remplac\u00e9",
      u"\u00ab\u00a0%1\u00a0\u00bb n\u2019est pas un dossier",
      u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit (%2)",
-     u"Le fichier qui s\u2019y trouve maintenant est conserv\u00e9 tel quel."},
+     u"Le fichier qui s\u2019y trouve maintenant est conserv\u00e9 tel quel.",
+     u"il n\u2019a pas pu \u00eatre lu au d\u00e9marrage, il n\u2019est donc pas remplac\u00e9",
+     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre ouvert (%2)"},
     {2,
      u"%1 wurde nicht gesichert",
      u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
@@ -107,7 +113,9 @@ const Texts kTexts[] = {
      u"ein anderes Programm hat sie nach dem Start ge\u00e4ndert, daher wird sie nicht ersetzt",
      u"\u201e%1\u201c ist kein Ordner",
      u"in den Ordner \u201e%1\u201c kann nicht geschrieben werden (%2)",
-     u"Die Datei, die jetzt dort liegt, bleibt, wie sie ist."},
+     u"Die Datei, die jetzt dort liegt, bleibt, wie sie ist.",
+     u"sie konnte beim Start nicht gelesen werden, daher wird sie nicht ersetzt",
+     u"der Ordner \u201e%1\u201c kann nicht ge\u00f6ffnet werden (%2)"},
     {6,
      u"%1 no se ha guardado",
      u"No se han podido guardar las entradas y los ajustes.",
@@ -130,7 +138,9 @@ const Texts kTexts[] = {
      u"otro programa lo ha modificado despu\u00e9s del inicio, as\u00ed que no se reemplaza",
      u"\u00ab%1\u00bb no es una carpeta",
      u"no se puede escribir en la carpeta \u00ab%1\u00bb (%2)",
-     u"El archivo que hay ahora se conserva tal como est\u00e1."},
+     u"El archivo que hay ahora se conserva tal como est\u00e1.",
+     u"no se pudo leer al inicio, as\u00ed que no se reemplaza",
+     u"no se puede abrir la carpeta \u00ab%1\u00bb (%2)"},
 };
 
 const Texts& textsFor(std::int32_t language) {
@@ -187,6 +197,14 @@ QString NotAFolder(std::int32_t language, const QString& folder) {
 
 QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why) {
     return text(textsFor(language).folderNotWritable).arg(folder, why);
+}
+
+QString UnreadableAtStart(std::int32_t language) {
+    return text(textsFor(language).unreadableAtStart);
+}
+
+QString FolderNotSearchable(std::int32_t language, const QString& folder, const QString& why) {
+    return text(textsFor(language).folderNotSearchable).arg(folder, why);
 }
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why) {

@@ -19,12 +19,15 @@ platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, c
 // The reasons of our own, in the same language: the path holds no regular file; a data file is there at
 // the quit where there was none at the start; another program changed the file since the start; a
 // folder on the way is no folder; the folder that takes the new file refuses it (with the system's
-// reason).
+// reason); the file could not be read at the start, so whatever is there now is not the program's to
+// replace; a folder on the way may not be searched (with the system's reason).
 QString NotAFile(std::int32_t language);
 QString Appeared(std::int32_t language);
 QString Changed(std::int32_t language);
 QString NotAFolder(std::int32_t language, const QString& folder);
 QString FolderNotWritable(std::int32_t language, const QString& folder, const QString& why);
+QString UnreadableAtStart(std::int32_t language);
+QString FolderNotSearchable(std::int32_t language, const QString& folder, const QString& why);
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why);
 platform::MessageDialog TooManyEntries(std::int32_t language, const QString& path, qint64 entries, int shown);

@@ -1,7 +1,5 @@
 #include "app/DataFileWriter.h"
 
-#include "platform/Folders.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,7 +69,7 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
     return true;
 }
 
-bool DataFileWriter::Commit() {
+bool DataFileWriter::Commit(const std::function<bool()>& stillOurs) {
     if (failed_) {
         return false; // the temporary file goes with file_
     }
@@ -82,6 +80,17 @@ bool DataFileWriter::Commit() {
         error_ = file_.errorString();
         file_.cancelWriting();
         return false;
+    }
+    if (stillOurs) {
+        // On the disk first (the commit's own sync then has nothing left to do), so that the last look
+        // is followed by the rename alone, however large the file.
+        ::fsync(file_.handle());
+        if (!stillOurs()) {
+            failed_ = true;
+            overtaken_ = true;
+            file_.cancelWriting();
+            return false;
+        }
     }
     if (!file_.commit()) {
         failed_ = true;
@@ -108,8 +117,8 @@ bool DataFileWriter::flushAll() {
 // QSaveFile's text names the file, not the cause: where the folder that takes the new file refuses it
 // (a read-only file system, no write permission), that folder and the system's reason say what happened.
 void DataFileWriter::noteUnwritableFolder() {
-    // The folder QSaveFile writes into: that of the file a link leads to, followed as QSaveFile does.
-    const QString folder = QFileInfo(platform::LinkEnd(file_.fileName())).absolutePath();
+    // The folder QSaveFile writes into: the path is where the file really lies.
+    const QString folder = QFileInfo(file_.fileName()).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
         folderError_ = QString::fromLocal8Bit(std::strerror(errno));
         unwritableFolder_ = folder;

@@ -9,7 +9,8 @@
 
 // Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is renamed
 // over the old file only when every byte was written. Until then, and after any failure, the old
-// file stays as it was.
+// file stays as it was. The path is where the file really lies: a link there would be replaced by the
+// file, not written through.
 class DataFileWriter {
 public:
     explicit DataFileWriter(const QString& path);
@@ -23,7 +24,10 @@ public:
     // False from the first failed write on; later writes do nothing.
     bool Write(const QByteArray& bytes);
     // Renames the temporary file over the old one; false (and the old file untouched) after any failure.
-    bool Commit();
+    // `stillOurs`, when given, takes a last look at the path once the bytes are on the disk, right before
+    // the rename: when it says no, nothing is replaced, and Overtaken() tells so.
+    bool Commit(const std::function<bool()>& stillOurs = {});
+    bool Overtaken() const { return overtaken_; }
     QString ErrorString() const;
     // After a failed Open: the folder the new file was to be made in, when that folder cannot be written,
     // and the system's reason; both empty otherwise. The file's own reason is the system's too.
@@ -47,6 +51,7 @@ private:
 
     QSaveFile file_;
     bool failed_ = false;
+    bool overtaken_ = false;
     QString error_;
     QString unwritableFolder_;
     QString folderError_;

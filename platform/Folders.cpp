@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,11 +55,59 @@ QString PreferencesFolder() {
 }
 
 QString LinkEnd(const QString& path) {
-    QFileInfo end(path);
-    for (int depth = 0; depth < 40 && end.isSymLink(); ++depth) {
-        end.setFile(end.symLinkTarget());
+    QByteArray at = QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path));
+    // The system follows at most 40 links on a way; a longer chain is left to the look, which says so.
+    for (int links = 0; links <= 40; ++links) {
+        const qsizetype slash = at.lastIndexOf('/');
+        const QByteArray name = at.mid(slash + 1);
+        std::unique_ptr<char, decltype(&std::free)> folder(
+            ::realpath(slash == 0 ? "/" : at.left(slash).constData(), nullptr), &std::free);
+        if (folder == nullptr) {
+            // Where the folder cannot be reached, the rest is what the system would try; the target of a
+            // link already stands on a folder that is resolved.
+            return QFile::decodeName(at);
+        }
+        if (name.isEmpty() || name == "." || name == "..") {
+            // A folder, not a file: what the system makes of it is all there is to say.
+            std::unique_ptr<char, decltype(&std::free)> whole(::realpath(at.constData(), nullptr),
+                                                              &std::free);
+            return whole != nullptr ? QFile::decodeName(whole.get()) : path;
+        }
+        QByteArray resolved(folder.get());
+        if (!resolved.endsWith('/')) {
+            resolved += '/';
+        }
+        resolved += name;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(resolved.constData(), target.data(), target.size());
+        if (length < 0 || length >= target.size()) {
+            return QFile::decodeName(resolved); // no link, nothing there, or a way the look will find blocked
+        }
+        target.truncate(length);
+        at = target.startsWith('/') ? target : resolved.left(resolved.lastIndexOf('/') + 1) + target;
     }
-    return end.absoluteFilePath();
+    return path;
+}
+
+QString FolderInTheWay(const QString& path, int error) {
+    if (error != ENOTDIR && error != EACCES) {
+        return QString();
+    }
+    // Name by name as the system walks it, links and ".." as they stand.
+    const QByteArray native = QFile::encodeName(path);
+    for (qsizetype slash = native.indexOf('/', 1); slash > 0; slash = native.indexOf('/', slash + 1)) {
+        const QByteArray on = native.left(slash);
+        struct stat info {};
+        if (::stat(on.constData(), &info) != 0) {
+            return QString();
+        }
+        const bool blocks = error == ENOTDIR ? !S_ISDIR(info.st_mode)
+                                             : S_ISDIR(info.st_mode) && ::access(on.constData(), X_OK) != 0;
+        if (blocks) {
+            return QFile::decodeName(on);
+        }
+    }
+    return QString();
 }
 
 bool MakePrivateFolder(const QString& path, FolderFailure* failure) {

@@ -852,7 +852,8 @@ QMessageBox* shownMessageWindow() {
 }
 
 // A file the program cannot read is named in a window over the main window, which opens and works as
-// usual; the quit asks nothing more, leaves the file and ends with 0.
+// usual; the quit leaves the file. The start read nothing, so a run that changed something is asked
+// about before its change is lost.
 TEST(StartNotice, UnreadableFileIsNamedOnceAndLeftAlone) {
     AppHarness harness;
     const QString path = harness.config().filePath(kFileName);
@@ -885,15 +886,47 @@ TEST(StartNotice, UnreadableFileIsNamedOnceAndLeftAlone) {
     EXPECT_EQ(shownMessageWindow(), nullptr);
 
     a.gVorwarnzeit = 5;
-    User user({});
+    User user({User::clicks(QStringLiteral("Beenden ohne Sichern"))});
     pressCtrlQ();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(user.asked().empty());
-    // The quit saves twice (when asked, and at the close); stderr says it once.
-    EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("could not be read at start-up")), 1) << err;
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(user.asked().size(), 1u);
+    EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("konnte beim Start nicht gelesen werden")))
+        << user.asked()[0].text.toStdString();
     EXPECT_TRUE(a.HasQuit());
-    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_EQ(a.ExitCode(), 1);
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// After a start that could not read the file, a run that changed nothing loses nothing by leaving the
+// path alone: the quit asks nothing and ends with 0, whatever is there by then; it saves twice (when
+// asked, and at the close), and stderr says once that the file is not replaced.
+TEST(StartNotice, UnreadableFileAndARunThatChangedNothingEndWithZero) {
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "a data file put in its place meanwhile" : "the folder still there");
+        AppHarness harness;
+        const QString path = harness.config().filePath(kFileName);
+        ASSERT_TRUE(QDir().mkdir(path));
+        testing::internal::CaptureStderr();
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        if (mended) {
+            ASSERT_TRUE(QDir().rmdir(path));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(kOldFile), kOldFile.size());
+        }
+        User user({});
+        pressCtrlQ();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(user.asked().empty());
+        EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("could not be read at start-up")), 1) << err;
+        EXPECT_TRUE(a.HasQuit());
+        EXPECT_EQ(a.ExitCode(), 0);
+        if (mended) {
+            EXPECT_EQ(readFile(path), kOldFile);
+        }
+        EXPECT_EQ(QFileInfo(path).isDir(), !mended);
+    }
 }
 
 // A file with more entries than the program holds: a window over the main window names the count and

@@ -1,6 +1,7 @@
 #include "AllocationFailure.h"
 #include "FileSizeLimit.h"
 #include "app/DataFileImprint.h"
+#include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
 
@@ -848,6 +849,7 @@ TEST(DataFile, FileWhoseModeChangedDuringTheRunIsNotReplaced) {
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user.uid, user.gid), 0);
         const int code = runAsTestUser(user, [&] {
             App& a = harness.open();
+            QCoreApplication::processEvents();
             if (a.gVorwarnzeit != 14 || ::chmod(QFile::encodeName(path).constData(), c.mode) != 0) {
                 return 3;
             }
@@ -900,7 +902,9 @@ int makeLink(const QString& target, const QString& link) {
 
 // Only "no such file" means there is no data file. A file the start cannot reach (a folder on the way
 // that cannot be searched, a loop of links, a file where a folder should be) is one it cannot read: it
-// starts with the defaults and, once the way is clear, its quit leaves the file as it finds it.
+// starts with the defaults and, once the way is clear, its quit leaves the file as it finds it. The
+// start read nothing, so a run that changed something ends with 1, saying why; one that changed nothing
+// ends with 0.
 TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
     const struct {
         const char* what;
@@ -945,7 +949,8 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
     };
     const TestUser user;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+      for (const bool runChanges : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
         AppHarness::Options options;
         options.mainWindow = false;
         AppHarness harness(options);
@@ -966,21 +971,27 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
                 return 3;
             }
             App& a = harness.open();
+            QCoreApplication::processEvents();
             const bool defaults = a.gVorwarnzeit == 20;
             if (c.clear(work) != 0 || readFile(file) != kSettings) {
                 return 3;
             }
-            a.gVorwarnzeit = 5;
+            if (runChanges) {
+                a.gVorwarnzeit = 5;
+            }
+            testing::internal::CaptureStderr();
             a.Quit(platform::Application::QuitKind::Unattended);
-            // A file the user was told at the start is left alone is no save that failed.
-            return !defaults ? 4 : a.ExitCode() != 0 ? 5 : 0;
+            const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+            const bool told = err.contains(DataFileMessages::UnreadableAtStart(a.gLanguage));
+            return !defaults ? 4 : a.ExitCode() != (runChanges ? 1 : 0) ? 5 : told != runChanges ? 6 : 0;
         });
         if (code == kCannotDrop) {
             GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
         }
         EXPECT_EQ(code, 0) << "3: the way not blocked or cleared, 4: not the defaults, "
-                              "5: the quit took the file for one that came during the run";
+                              "5: not the exit code, 6: the reason said or not as it should be";
         EXPECT_EQ(readFile(file), kSettings);
+      }
     }
 }
 
@@ -1031,7 +1042,8 @@ int makeSocket(const QString& path) {
 
 // Whatever other than a regular file lies at the data path at the start is a file that cannot be read:
 // the start neither waits on it (a FIFO without a writer) nor reads from it (a device without end), it
-// starts with the defaults and says so, and its quit ends with 0 and leaves the thing as it is.
+// starts with the defaults and says so, and its quit leaves the thing as it is: a run that changed
+// nothing ends with 0, one that changed something with 1.
 TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
     const struct {
         const char* what;
@@ -1050,7 +1062,8 @@ TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
          [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+      for (const bool runChanges : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
         AppHarness::Options options;
         options.mainWindow = false;
         AppHarness harness(options);
@@ -1062,24 +1075,29 @@ TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
         const int code = runInChild([&] {
             testing::internal::CaptureStderr();
             App& a = harness.open();
+            QCoreApplication::processEvents();
             const bool defaults = a.gVorwarnzeit == 20;
-            a.gVorwarnzeit = 5;
+            if (runChanges) {
+                a.gVorwarnzeit = 5;
+            }
             a.Quit(platform::Application::QuitKind::Unattended);
             const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
             if (!defaults) {
                 return 3;
             }
-            if (!err.contains(QStringLiteral("cannot read ") + path) ||
-                !err.contains(path + QStringLiteral(" could not be read at start-up"))) {
+            const QString atQuit = runChanges ? DataFileMessages::UnreadableAtStart(a.gLanguage)
+                                              : path + QStringLiteral(" could not be read at start-up");
+            if (!err.contains(QStringLiteral("cannot read ") + path) || !err.contains(atQuit)) {
                 return 4;
             }
-            return a.ExitCode() == 0 ? 0 : 5;
+            return a.ExitCode() == (runChanges ? 1 : 0) ? 0 : 5;
         });
         EXPECT_EQ(code, 0) << "-1: no end within 30 s, 3: not the defaults, 4: not told as a file that "
-                              "cannot be read, 5: the quit failed";
+                              "cannot be read, 5: not the exit code";
         EXPECT_EQ(whatLiesAt(path), before);
         EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
                   folder);
+      }
     }
 }
 

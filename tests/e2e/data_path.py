@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """What lies at the data file's path, changed while the real program runs, on a virtual X server:
 
-  fifo-ctrl-q             the data file replaced by a FIFO: Ctrl+Q asks at once; Quit Without Saving ends
-                          with 1 and leaves the FIFO
+  fifo-ctrl-q             the data file replaced by a FIFO during a run that moved the main window: Ctrl+Q
+                          asks at once; Quit Without Saving ends with 1 and leaves the FIFO
   fifo-sigterm            the same FIFO: SIGTERM ends with 1 at once, stderr names the file and why
+  fifo-idle               the same FIFO during a run that changed nothing: SIGTERM ends with 0 within 5 s,
+                          silently, and leaves the FIFO
   late-folder-sigterm     the data file a link into a folder that is not there yet; the folder and a data
                           file come during a run that changes nothing: SIGTERM ends with 0, the file byte
                           for byte
@@ -16,8 +18,17 @@
   edited-in-place         the data file edited in place, its size and time kept, during a run that adds a
                           birthday: Ctrl+Q asks, naming the change; Cancel; SIGTERM ends with 1, the edited
                           file byte for byte
-  link-loop-sigterm       a loop of links put at the data path during the run: SIGTERM ends with 1, stderr
-                          names the file and the system's reason, the links stay
+  link-loop-sigterm       a loop of links put at the data path during a run that moved the main window:
+                          SIGTERM ends with 1, stderr names the file and the system's reason, the links stay
+  link-loop-idle          the same loop during a run that changed nothing: SIGTERM ends with 0 within 5 s,
+                          silently, the links stay
+  linked-config           the configuration folder a link to a folder elsewhere, the data file in it a
+                          relative link that climbs out with "..": a run that moved the main window ends
+                          with 0 at SIGTERM, the file the links lead to holds the move, both links stay
+                          and nothing appears where the links read as text would lead
+  unreadable-then-mended  a loop of links at the start, then the data file put there during the run: SIGTERM
+                          ends with 1 after a run that moved the main window, with 0 after one that
+                          changed nothing; the file stays byte for byte
   link-to-missing-folder  a link into a folder that is still not there at the quit: SIGTERM ends with 1
                           and makes no folder
   link-to-missing-file    a link to a file not there yet, in a folder that is: SIGTERM writes the file
@@ -90,21 +101,50 @@ def ask_and_cancel(run, window, failures):
         failures.append("the program ended after Cancel")
 
 
+def move_main(session):
+    """A change of the run that the user makes with the window manager's help: the main window moved.
+    Returns once the program has seen the move: X delivers the move before the keys that open the
+    entries window, which the program shows only after it has handled them."""
+    session.run.xdotool("windowmove", "--sync", session.main, 211, 157)
+    session.open_entries()
+
+
+# An idle run's quit leaves whatever is at the path alone at once: it neither waits on it nor asks.
+IDLE_QUIT_SECONDS = 5
+
+
+def idle_end(session, failures):
+    """SIGTERM to a run that changed nothing: it ends with 0 within IDLE_QUIT_SECONDS, saying nothing."""
+    session.run.terminate()
+    code, seconds = session.run.wait_end("SIGTERM", timeout=QUIT_SECONDS)
+    print(f"exit code {code} {seconds:.2f} s after SIGTERM")
+    if code != 0:
+        failures.append(f"exit code {code} after SIGTERM to a run that changed nothing; stderr:\n{session.run.stderr()}")
+    if seconds > IDLE_QUIT_SECONDS:
+        failures.append(f"the idle run took {seconds:.2f} s to end")
+    failures += not_said(session.run, "cannot write")
+
+
 def fifo_case(server, program, work, start_file, how):
     with session_case(server, program, work, how) as (session, _, failures):
         with open(session.path, "wb") as f:
             f.write(without_calendar_at_start(read(start_file)))
         session.start()
+        if how != "idle":
+            move_main(session)
         os.remove(session.path)
         os.mkfifo(session.path, 0o600)
         if how == "ctrl+q":
             question = ask(session.run, session.main)
             session.run.keys(question, QUIT_WITHOUT_SAVING)
             ended(session.run, "Quit Without Saving", 1, failures)
+        elif how == "idle":
+            idle_end(session, failures)
         else:
             session.run.terminate()
             ended(session.run, "SIGTERM", 1, failures)
-        failures += said(session.run, session.path, NOT_A_FILE) + not_said(session.run, KEPT)
+        if how != "idle":
+            failures += said(session.run, session.path, NOT_A_FILE) + not_said(session.run, KEPT)
         if not os.path.exists(session.path) or not stat.S_ISFIFO(os.stat(session.path).st_mode):
             failures.append("the FIFO is gone")
         return failures
@@ -116,6 +156,10 @@ def case_fifo_ctrl_q(server, program, work, start_file):
 
 def case_fifo_sigterm(server, program, work, start_file):
     return fifo_case(server, program, work, start_file, "sigterm")
+
+
+def case_fifo_idle(server, program, work, start_file):
+    return fifo_case(server, program, work, start_file, "idle")
 
 
 def add_birthday(session):
@@ -217,21 +261,112 @@ def case_edited_in_place(server, program, work, start_file):
         return failures
 
 
-def case_link_loop_sigterm(server, program, work, start_file):
-    with session_case(server, program, work, "link-loop") as (session, _, failures):
+def link_loop_case(server, program, work, start_file, changes):
+    with session_case(server, program, work, "link-loop-" + ("moved" if changes else "idle")) as (session, _, failures):
         with open(session.path, "wb") as f:
             f.write(without_calendar_at_start(read(start_file)))
         session.start()
+        if changes:
+            move_main(session)
         other = os.path.join(session.config, "other")
         os.remove(session.path)
         os.symlink(other, session.path)
         os.symlink(session.path, other)
-        session.run.terminate()
-        ended(session.run, "SIGTERM", 1, failures)
-        failures += said(session.run, session.path, os.strerror(errno.ELOOP)) + not_said(session.run, KEPT)
+        if changes:
+            session.run.terminate()
+            ended(session.run, "SIGTERM", 1, failures)
+            failures += said(session.run, session.path, os.strerror(errno.ELOOP)) + not_said(session.run, KEPT)
+        else:
+            idle_end(session, failures)
         if not os.path.islink(session.path) or os.readlink(session.path) != other or os.readlink(other) != session.path:
             failures.append("the loop of links was replaced")
         return failures
+
+
+def case_link_loop_sigterm(server, program, work, start_file):
+    return link_loop_case(server, program, work, start_file, True)
+
+
+def case_link_loop_idle(server, program, work, start_file):
+    return link_loop_case(server, program, work, start_file, False)
+
+
+def main_place(data):
+    """The main window's left and top as the data file keeps them."""
+    lines = data.split(b"\n")
+    return int(lines[2].split(b"\t")[0]), int(lines[3].split(b"\t")[0])
+
+
+def case_linked_config(server, program, work, start_file):
+    """As dotfile managers lay it out: the folder in the configuration folder is a link to a folder
+    elsewhere, and the data file in it a relative link that climbs out of where that folder really lies.
+    Read as text, "config/.." would lead back into the session's own folder."""
+    with session_case(server, program, work, "linked-config") as (session, _, failures):
+        old = without_calendar_at_start(read(start_file))
+        dotfiles = os.path.join(work, "linked-config-dotfiles")
+        real_config = os.path.join(dotfiles, "config")
+        shared = os.path.join(dotfiles, "shared")
+        os.makedirs(real_config)
+        os.makedirs(shared)
+        with open(os.path.join(shared, FILE_NAME), "wb") as f:
+            f.write(old)
+        os.symlink(os.path.join("..", "shared", FILE_NAME), os.path.join(real_config, FILE_NAME))
+        # The textual reading of the link: a folder that exists there, where the change must not go.
+        textual = os.path.join(os.path.dirname(session.config), "shared")
+        os.makedirs(textual, exist_ok=True)
+        shutil.rmtree(session.config)
+        os.symlink(real_config, session.config)
+        session.start()
+        move_main(session)
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 0, failures)
+        saved = read(os.path.join(shared, FILE_NAME))
+        if saved == old:
+            failures.append("the file the links lead to did not get the run's change")
+        elif main_place(saved) == main_place(old):
+            failures.append(f"the main window's move is not in the file: {saved[:60]!r}")
+        if os.listdir(textual):
+            failures.append(f"files appeared where the links read as text lead: {os.listdir(textual)}")
+        if not os.path.islink(session.config) or not os.path.islink(os.path.join(real_config, FILE_NAME)):
+            failures.append("a link was replaced")
+        return failures
+
+
+def unreadable_then_mended_case(server, program, work, start_file, changes):
+    """The start finds a loop of links and cannot read the file; the user puts the file back during the
+    run. The start read nothing, so the file there is not the program's to replace."""
+    name = "mended-" + ("moved" if changes else "idle")
+    with session_case(server, program, work, name) as (session, _, failures):
+        old = without_calendar_at_start(read(start_file))
+        other = os.path.join(session.config, "other")
+        os.symlink(other, session.path)
+        os.symlink(session.path, other)
+        session.start()
+        # The notice about the file that cannot be read comes over the main window; it waits for an answer
+        # that is not needed here.
+        if changes:
+            move_main(session)
+        os.remove(session.path)
+        os.remove(other)
+        with open(session.path, "wb") as f:
+            f.write(old)
+        if changes:
+            session.run.terminate()
+            ended(session.run, "SIGTERM", 1, failures)
+            failures += said(session.run, session.path, "beim Start nicht gelesen")
+        else:
+            idle_end(session, failures)
+        if read(session.path) != old:
+            failures.append("the file put back during the run was replaced")
+        return failures
+
+
+def case_unreadable_then_mended_moved(server, program, work, start_file):
+    return unreadable_then_mended_case(server, program, work, start_file, True)
+
+
+def case_unreadable_then_mended_idle(server, program, work, start_file):
+    return unreadable_then_mended_case(server, program, work, start_file, False)
 
 
 def link_case(server, program, work, name, folder_there):
@@ -292,12 +427,17 @@ def case_read_only_folder(server, program, work, start_file):
 CASES = {
     "fifo-ctrl-q": case_fifo_ctrl_q,
     "fifo-sigterm": case_fifo_sigterm,
+    "fifo-idle": case_fifo_idle,
     "late-folder-sigterm": case_late_folder_sigterm,
     "late-folder-ctrl-q": case_late_folder_ctrl_q,
     "restored-sigterm": case_restored_sigterm,
     "edited-renamed-sigterm": case_edited_renamed_sigterm,
     "edited-in-place": case_edited_in_place,
     "link-loop-sigterm": case_link_loop_sigterm,
+    "link-loop-idle": case_link_loop_idle,
+    "linked-config": case_linked_config,
+    "unreadable-then-mended-moved": case_unreadable_then_mended_moved,
+    "unreadable-then-mended-idle": case_unreadable_then_mended_idle,
     "link-to-missing-folder": case_link_to_missing_folder,
     "link-to-missing-file": case_link_to_missing_file,
     "read-only-folder": case_read_only_folder,
