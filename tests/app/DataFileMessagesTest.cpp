@@ -8,6 +8,7 @@
 #include "platform/ToolbarItem.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
+#include "support/Socket.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -547,6 +548,63 @@ TEST(FailedSave, CancelGivesTheFocusBackWhereItWas) {
     EXPECT_EQ(a.ExitCode(), 0);
 }
 
+// Cancel opens the cell editor again with the cursor and the selection as the user left them, whichever
+// way the selection was made: the next key replaces or extends just that.
+TEST(FailedSave, CancelGivesTheCellItsCursorAndSelectionBack) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // after "Anna"
+        int cursor;
+        QString selected;
+        QString afterShiftLeft; // what one more Shift+Left selects
+    } cases[] = {
+        {"no selection", {{Qt::Key_Left, {}}}, 3, QString(), QStringLiteral("n")},
+        {"selected leftwards",
+         {{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}},
+         2,
+         QStringLiteral("na"),
+         QStringLiteral("nna")},
+        {"selected rightwards",
+         {{Qt::Key_Home, {}}, {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}},
+         2,
+         QStringLiteral("An"),
+         QStringLiteral("A")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto harness = startChanged();
+        FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.active());
+        User user({User::presses(Qt::Key_Escape)});
+        QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        WindowGeburtstage* w = WindowGeburtstage::existing();
+        ASSERT_NE(w, nullptr);
+        ListBoxExt* list = w->ListBox1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->listModel()->index(0, 3)).center());
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Anna"));
+        for (const auto& [key, modifiers] : c.keys) {
+            QTest::keyClick(editor, key, modifiers);
+        }
+
+        quitAndCancel(editor, user);
+        auto* again = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(again, nullptr) << "no line editor has the focus";
+        EXPECT_EQ(again->text(), QStringLiteral("Anna"));
+        EXPECT_EQ(again->cursorPosition(), c.cursor);
+        EXPECT_EQ(again->selectedText(), c.selected);
+        QTest::keyClick(again, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(again->selectedText(), c.afterShiftLeft);
+        QTest::keyClick(again, Qt::Key_Escape);
+        limit.lift();
+    }
+}
+
 namespace {
 
 // A writer that cannot get the memory for its work.
@@ -639,6 +697,24 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
          },
          [](const QString&, const QString& path) { QFile::remove(path); }, "it is not a file", Kept::Nothing,
          std::nullopt},
+        {"a socket in place of the file", true, true,
+         [](const QString&, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_EQ(testsupport::makeSocket(path), 0);
+         },
+         [](const QString&, const QString& path) { QFile::remove(path); }, "it is not a file", Kept::Nothing,
+         std::nullopt},
+        {"a link through a file in place of the file", true, true,
+         [&](const QString& folder, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             put(folder + QStringLiteral("/through"), "not a folder");
+             link(folder + QStringLiteral("/through/") + kFileName, path);
+         },
+         [](const QString& folder, const QString& path) {
+             QFile::remove(path);
+             QFile::remove(folder + QStringLiteral("/through"));
+         },
+         "\u201c%1/through\u201d is not a folder", Kept::Nothing, std::nullopt},
         {"a loop of links in place of the file", true, true,
          [&](const QString&, const QString& path) {
              ASSERT_TRUE(QFile::remove(path));
@@ -919,7 +995,8 @@ TEST(StartNotice, UnreadableFileAndARunThatChangedNothingEndWithZero) {
         pressCtrlQ();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(user.asked().empty());
-        EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("could not be read at start-up")), 1) << err;
+        EXPECT_EQ(QString::fromStdString(err).count(QStringLiteral("could not be read at start-up")), 1)
+            << err;
         EXPECT_TRUE(a.HasQuit());
         EXPECT_EQ(a.ExitCode(), 0);
         if (mended) {

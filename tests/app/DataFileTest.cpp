@@ -4,6 +4,8 @@
 #include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
+#include "support/ChildProcess.h"
+#include "support/Socket.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,11 @@ namespace {
 
 using testsupport::AppHarness;
 using testsupport::FileSizeLimit;
+using testsupport::kCannotDrop;
+using testsupport::makeSocket;
+using testsupport::runAsTestUser;
+using testsupport::runInChild;
+using testsupport::TestUser;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -513,6 +520,87 @@ TEST(DataFile, WriteFailingPartWayKeepsTheOldFile) {
     }
 }
 
+namespace {
+
+// A writer during whose work another program puts its own file at the path, as an editor saves it.
+class OvertakenWriter : public DataFileWriter {
+public:
+    OvertakenWriter(const QString& path, QString at, QByteArray other)
+        : DataFileWriter(path), at_(std::move(at)), other_(std::move(other)) {}
+
+protected:
+    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
+        if (!other_.isEmpty()) {
+            QFile aside(at_ + QStringLiteral(".edited"));
+            if (aside.open(QIODevice::WriteOnly) && aside.write(other_) == other_.size()) {
+                aside.close();
+                ::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(at_).constData());
+            }
+            other_.clear();
+        }
+        return DataFileWriter::WriteBytes(file, bytes);
+    }
+
+private:
+    QString at_;
+    QByteArray other_;
+};
+
+} // namespace
+
+// A file another program puts at the path while the save writes is seen by the last look before the
+// rename, and kept: the quit ends with 1 and says so.
+TEST(DataFile, FileThatComesWhileTheSaveWritesIsNotReplaced) {
+    const QByteArray other = "1\n2\n";
+    for (const bool fileAtStart : {true, false}) {
+        SCOPED_TRACE(fileAtStart ? "changed" : "appeared");
+        WriterFactoryReset reset;
+        AppHarness::Options options;
+        options.mainWindow = false;
+        AppHarness harness(options);
+        const QString path = harness.config().filePath(kFileName);
+        if (fileAtStart) {
+            writeFile(path, kSettings);
+        }
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        a.gVorwarnzeit = 5;
+        DataFileWriter::SetFactory(
+            [&](const QString& p) { return std::make_unique<OvertakenWriter>(p, path, other); });
+        testing::internal::CaptureStderr();
+        harness.quit();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a.ExitCode(), 1);
+        EXPECT_EQ(readFile(path), other);
+        const QString reason =
+            fileAtStart ? DataFileMessages::Changed(a.gLanguage) : DataFileMessages::Appeared(a.gLanguage);
+        EXPECT_TRUE(QString::fromStdString(err).contains(reason)) << err;
+        EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{kFileName});
+    }
+}
+
+// A quit that comes before the loop first turns (a signal during the start) changed nothing: a file
+// another program saved meanwhile is kept, and the quit ends with 0.
+TEST(DataFile, QuitBeforeTheLoopTurnsChangedNothing) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString path = harness.config().filePath(kFileName);
+    writeFile(path, kSettings);
+    App& a = harness.open();
+    const QByteArray edited = QByteArray(kSettings).replace("14\n", "15\n");
+    writeFile(path + QStringLiteral(".new"), edited);
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                       QFile::encodeName(path).constData()),
+              0);
+    testing::internal::CaptureStderr();
+    harness.quit();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a.ExitCode(), 0) << err;
+    EXPECT_EQ(readFile(path), edited);
+}
+
 TEST(DataFile, WriteThatSucceedsReplacesTheFile) {
     WriterFactoryReset reset;
     const QByteArray original = fixture("WorkedExample.prefs");
@@ -636,6 +724,32 @@ TEST(DataFile, ExamineComparesEveryByte) {
               DataFileFound::Kind::Missing);
 }
 
+namespace {
+
+// A file whose reads fail as a disk or a network file system fails them.
+class FailingReads : public QIODevice {
+public:
+    FailingReads() { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override {
+        errno = EIO;
+        return -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+} // namespace
+
+// A read that fails is no change another program made: the look says it could not read, and why.
+TEST(DataFile, ExamineReportsAReadThatFails) {
+    const QByteArray head = "20\n7\n";
+    FailingReads file;
+    const DataFileFound found = CompareDataFile(file, head.size(), head, {}, {DataFileImprint::Of(head)});
+    EXPECT_EQ(found.kind, DataFileFound::Kind::Unexaminable);
+    EXPECT_EQ(found.error, EIO);
+}
+
 // The same bytes with one of them changed.
 QByteArray withByteChanged(QByteArray bytes, qsizetype at) {
     bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
@@ -732,65 +846,6 @@ TEST(DataFile, DiskFullAtCommitKeepsTheOldFile) {
     EXPECT_EQ(QDir(harness->config().path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
-namespace {
-
-// The user the tests act as in a child process: themselves, or "nobody" when they run as root, who
-// would read any file.
-struct TestUser {
-    bool root = ::geteuid() == 0;
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    TestUser() {
-        if (root) {
-            const passwd* nobody = ::getpwnam("nobody");
-            uid = nobody != nullptr ? nobody->pw_uid : 65534;
-            gid = nobody != nullptr ? nobody->pw_gid : 65534;
-        }
-    }
-};
-
-// The exit code of runAsTestUser when the privileges cannot be dropped (root in a container without that
-// user, say): the test cannot be made there.
-constexpr int kCannotDrop = 2;
-
-// Runs body in a child process, its stderr silenced, and gives its exit code: -1 when it did not end
-// within 30 seconds.
-int runInChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDERR_FILENO);
-        ::_exit(body());
-    }
-    int status = 0;
-    for (int tries = 0; tries < 3000; ++tries) {
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        ::usleep(10000);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return -1;
-}
-
-// Runs body as runInChild does, as that user: kCannotDrop when the privileges cannot be dropped.
-int runAsTestUser(const TestUser& user, const std::function<int()>& body) {
-    return runInChild([&] {
-        if (user.root &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0)) {
-            return kCannotDrop;
-        }
-        return body();
-    });
-}
-
-} // namespace
-
 // A regular file the user may write but not read: the program starts with the defaults and must not
 // put its own data in place of the file it could not read.
 TEST(DataFile, UnreadableFileIsLeftUntouched) {
@@ -868,6 +923,47 @@ TEST(DataFile, FileWhoseModeChangedDuringTheRunIsNotReplaced) {
         EXPECT_EQ(readFile(path), kSettings);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
     }
+}
+
+// A data file reached through a link into a folder that may not be searched: the reason names that
+// folder, not only the link the user knows.
+TEST(DataFile, FolderThatCannotBeSearchedIsNamed) {
+    const TestUser user;
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString folder = harness.config().path();
+    const QString path = harness.config().filePath(kFileName);
+    const QString closed = harness.config().filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    writeFile(closed + u'/' + kFileName, kSettings);
+    ASSERT_EQ(::symlink(QFile::encodeName(closed + u'/' + kFileName).constData(),
+                        QFile::encodeName(path).constData()),
+              0);
+    for (const QString& owned : {folder, closed, closed + u'/' + kFileName}) {
+        ASSERT_EQ(::chown(QFile::encodeName(owned).constData(), user.uid, user.gid), 0);
+    }
+    const int code = runAsTestUser(user, [&] {
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        if (a.gVorwarnzeit != 14 || ::chmod(QFile::encodeName(closed).constData(), 0) != 0) {
+            return 3;
+        }
+        a.gVorwarnzeit = 5;
+        testing::internal::CaptureStderr();
+        a.Quit(platform::Application::QuitKind::Unattended);
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString reason = DataFileMessages::FolderNotSearchable(
+            a.gLanguage, closed, QString::fromLocal8Bit(std::strerror(EACCES)));
+        return a.ExitCode() != 1 ? 4 : !err.contains(reason) ? 5 : 0;
+    });
+    ::chmod(QFile::encodeName(closed).constData(), 0700);
+    if (code == kCannotDrop) {
+        GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+    }
+    EXPECT_EQ(code, 0) << "3: not started from the file, 4: not ended with 1, 5: the folder not named";
+    EXPECT_EQ(readFile(closed + u'/' + kFileName), kSettings);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 TEST(DataFile, AFolderInPlaceOfTheFileIsLeftUntouched) {
@@ -949,49 +1045,49 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
     };
     const TestUser user;
     for (const auto& c : cases) {
-      for (const bool runChanges : {false, true}) {
-        SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
-        AppHarness::Options options;
-        options.mainWindow = false;
-        AppHarness harness(options);
-        // Owned by the user the program runs as, so that only the obstacle stops it.
-        const QDir work(harness.config().filePath(QStringLiteral("work")));
-        ASSERT_EQ(::chown(QFile::encodeName(harness.config().path()).constData(), user.uid, user.gid), 0);
-        for (const QString folder :
-             {work.path(), work.filePath("c"), work.filePath("closed"), work.filePath("through")}) {
-            ASSERT_TRUE(QDir().mkdir(folder));
-            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+        for (const bool runChanges : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
+            AppHarness::Options options;
+            options.mainWindow = false;
+            AppHarness harness(options);
+            // Owned by the user the program runs as, so that only the obstacle stops it.
+            const QDir work(harness.config().filePath(QStringLiteral("work")));
+            ASSERT_EQ(::chown(QFile::encodeName(harness.config().path()).constData(), user.uid, user.gid), 0);
+            for (const QString folder :
+                 {work.path(), work.filePath("c"), work.filePath("closed"), work.filePath("through")}) {
+                ASSERT_TRUE(QDir().mkdir(folder));
+                ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
+            }
+            const QString file = work.filePath(QString::fromLatin1(c.file));
+            writeFile(file, kSettings);
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), user.uid, user.gid), 0);
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath("c")));
+            const int code = runAsTestUser(user, [&] {
+                if (c.block(work) != 0) {
+                    return 3;
+                }
+                App& a = harness.open();
+                QCoreApplication::processEvents();
+                const bool defaults = a.gVorwarnzeit == 20;
+                if (c.clear(work) != 0 || readFile(file) != kSettings) {
+                    return 3;
+                }
+                if (runChanges) {
+                    a.gVorwarnzeit = 5;
+                }
+                testing::internal::CaptureStderr();
+                a.Quit(platform::Application::QuitKind::Unattended);
+                const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+                const bool told = err.contains(DataFileMessages::UnreadableAtStart(a.gLanguage));
+                return !defaults ? 4 : a.ExitCode() != (runChanges ? 1 : 0) ? 5 : told != runChanges ? 6 : 0;
+            });
+            if (code == kCannotDrop) {
+                GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
+            }
+            EXPECT_EQ(code, 0) << "3: the way not blocked or cleared, 4: not the defaults, "
+                                  "5: not the exit code, 6: the reason said or not as it should be";
+            EXPECT_EQ(readFile(file), kSettings);
         }
-        const QString file = work.filePath(QString::fromLatin1(c.file));
-        writeFile(file, kSettings);
-        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), user.uid, user.gid), 0);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath("c")));
-        const int code = runAsTestUser(user, [&] {
-            if (c.block(work) != 0) {
-                return 3;
-            }
-            App& a = harness.open();
-            QCoreApplication::processEvents();
-            const bool defaults = a.gVorwarnzeit == 20;
-            if (c.clear(work) != 0 || readFile(file) != kSettings) {
-                return 3;
-            }
-            if (runChanges) {
-                a.gVorwarnzeit = 5;
-            }
-            testing::internal::CaptureStderr();
-            a.Quit(platform::Application::QuitKind::Unattended);
-            const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
-            const bool told = err.contains(DataFileMessages::UnreadableAtStart(a.gLanguage));
-            return !defaults ? 4 : a.ExitCode() != (runChanges ? 1 : 0) ? 5 : told != runChanges ? 6 : 0;
-        });
-        if (code == kCannotDrop) {
-            GTEST_SKIP() << "the privileges cannot be dropped to uid " << user.uid;
-        }
-        EXPECT_EQ(code, 0) << "3: the way not blocked or cleared, 4: not the defaults, "
-                              "5: not the exit code, 6: the reason said or not as it should be";
-        EXPECT_EQ(readFile(file), kSettings);
-      }
     }
 }
 
@@ -1024,20 +1120,6 @@ QString whatLiesAt(const QString& path) {
     }
 }
 
-int makeSocket(const QString& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) {
-        return -1;
-    }
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::close(fd); // the socket's file stays, with no one listening
-    return bound;
-}
-
 } // namespace
 
 // Whatever other than a regular file lies at the data path at the start is a file that cannot be read:
@@ -1062,42 +1144,42 @@ TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
          [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
     };
     for (const auto& c : cases) {
-      for (const bool runChanges : {false, true}) {
-        SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
-        AppHarness::Options options;
-        options.mainWindow = false;
-        AppHarness harness(options);
-        const QString path = harness.config().filePath(kFileName);
-        ASSERT_EQ(c.make(path), 0);
-        const QString before = whatLiesAt(path);
-        const QStringList folder =
-            QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-        const int code = runInChild([&] {
-            testing::internal::CaptureStderr();
-            App& a = harness.open();
-            QCoreApplication::processEvents();
-            const bool defaults = a.gVorwarnzeit == 20;
-            if (runChanges) {
-                a.gVorwarnzeit = 5;
-            }
-            a.Quit(platform::Application::QuitKind::Unattended);
-            const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
-            if (!defaults) {
-                return 3;
-            }
-            const QString atQuit = runChanges ? DataFileMessages::UnreadableAtStart(a.gLanguage)
-                                              : path + QStringLiteral(" could not be read at start-up");
-            if (!err.contains(QStringLiteral("cannot read ") + path) || !err.contains(atQuit)) {
-                return 4;
-            }
-            return a.ExitCode() == (runChanges ? 1 : 0) ? 0 : 5;
-        });
-        EXPECT_EQ(code, 0) << "-1: no end within 30 s, 3: not the defaults, 4: not told as a file that "
-                              "cannot be read, 5: not the exit code";
-        EXPECT_EQ(whatLiesAt(path), before);
-        EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
-                  folder);
-      }
+        for (const bool runChanges : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
+            AppHarness::Options options;
+            options.mainWindow = false;
+            AppHarness harness(options);
+            const QString path = harness.config().filePath(kFileName);
+            ASSERT_EQ(c.make(path), 0);
+            const QString before = whatLiesAt(path);
+            const QStringList folder =
+                QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            const int code = runInChild([&] {
+                testing::internal::CaptureStderr();
+                App& a = harness.open();
+                QCoreApplication::processEvents();
+                const bool defaults = a.gVorwarnzeit == 20;
+                if (runChanges) {
+                    a.gVorwarnzeit = 5;
+                }
+                a.Quit(platform::Application::QuitKind::Unattended);
+                const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+                if (!defaults) {
+                    return 3;
+                }
+                const QString atQuit = runChanges ? DataFileMessages::UnreadableAtStart(a.gLanguage)
+                                                  : path + QStringLiteral(" could not be read at start-up");
+                if (!err.contains(QStringLiteral("cannot read ") + path) || !err.contains(atQuit)) {
+                    return 4;
+                }
+                return a.ExitCode() == (runChanges ? 1 : 0) ? 0 : 5;
+            });
+            EXPECT_EQ(code, 0) << "-1: no end within 30 s, 3: not the defaults, 4: not told as a file that "
+                                  "cannot be read, 5: not the exit code";
+            EXPECT_EQ(whatLiesAt(path), before);
+            EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System),
+                      folder);
+        }
     }
 }
 
