@@ -1,7 +1,7 @@
 #include "app/App.h"
 
 #include "app/DataFileContent.h"
-#include "app/DataFileImprint.h"
+#include "app/DataFileLook.h"
 #include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "platform/Folders.h"
@@ -9,7 +9,6 @@
 #include "reminders/WindowMain.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,10 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The preferences data file: seven setting lines, the holiday lines, then one line per entry, fields
 // separated by one TAB. The meaning of a line is its position.
@@ -86,31 +82,21 @@ void App::ReadPreferencesFile() {
         return;
     }
     const QString path = filePath(folder, gPrefsFileName);
-    // Opened without waiting (a FIFO would wait for a writer) and then examined: what was opened is what
-    // is read. Only "no such file" means there is none; any other failure to reach the file is a file
-    // that cannot be read, and is left alone.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error != ENOENT) {
-            unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
-        }
+    // Only "no such file" means there is none; anything else that keeps the file from being read is a
+    // file that cannot be read, and is left alone.
+    QFile file;
+    const DataFileFound found = OpenDataFile(path, file, {});
+    switch (found.kind) {
+    case DataFileFound::Kind::Missing:
         return;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    case DataFileFound::Kind::NotAFile:
         unreadable(path, DataFileMessages::NotAFile(gLanguage));
         return;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    QFile file;
-    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const int error = errno;
-        ::close(fd);
-        unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
+    case DataFileFound::Kind::Unexaminable:
+        unreadable(path, QString::fromLocal8Bit(std::strerror(found.error)));
         return;
+    case DataFileFound::Kind::File:
+        break;
     }
     // The file as it was read is the one the quit may replace.
     readImprint_ = ReadPreferencesFrom(file, path);

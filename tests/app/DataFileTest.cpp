@@ -1,6 +1,6 @@
 #include "AllocationFailure.h"
 #include "FileSizeLimit.h"
-#include "app/DataFileImprint.h"
+#include "app/DataFileLook.h"
 #include "app/DataFileMessages.h"
 #include "app/DataFileWriter.h"
 #include "support/AppHarness.h"
