@@ -497,6 +497,26 @@ void quitAndCancel(QWidget* typingIn, User& user) {
 
 } // namespace
 
+namespace {
+
+// The entries window opened from the main window's menu key, and the first entry's name cell opened for
+// editing as the user opens it: a click on the cell, then F2. Returns the cell's editor, or nullptr.
+QLineEdit* editFirstName() {
+    QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // the new window takes the keyboard
+    WindowGeburtstage* w = WindowGeburtstage::existing();
+    if (w == nullptr) {
+        return nullptr;
+    }
+    ListBoxExt* list = w->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->listModel()->index(0, 3)).center());
+    QTest::keyClick(list, Qt::Key_F2);
+    return list->viewport()->findChild<QLineEdit*>();
+}
+
+} // namespace
+
 // Cancel gives the keyboard back where the user was: to a name half typed in a cell of the entries
 // window, and to a field of the dentist dialog over it, so that typing goes on there.
 TEST(FailedSave, CancelGivesTheFocusBackWhereItWas) {
@@ -506,16 +526,10 @@ TEST(FailedSave, CancelGivesTheFocusBackWhereItWas) {
     ASSERT_TRUE(limit.active());
     User user({User::presses(Qt::Key_Escape), User::presses(Qt::Key_Escape)});
 
-    QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
-    QCoreApplication::processEvents(); // the new window takes the keyboard
-    WindowGeburtstage* w = WindowGeburtstage::existing();
-    ASSERT_NE(w, nullptr);
-    ListBoxExt* list = w->ListBox1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->listModel()->index(0, 3)).center());
-    QTest::keyClick(list, Qt::Key_F2);
-    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    QLineEdit* editor = editFirstName();
     ASSERT_NE(editor, nullptr);
+    WindowGeburtstage* w = WindowGeburtstage::existing();
+    ListBoxExt* list = w->ListBox1;
     QTest::keyClicks(editor, QStringLiteral("Ann"));
 
     quitAndCancel(editor, user);
@@ -576,15 +590,7 @@ TEST(FailedSave, CancelGivesTheCellItsCursorAndSelectionBack) {
         FileSizeLimit limit(kLimit);
         ASSERT_TRUE(limit.active());
         User user({User::presses(Qt::Key_Escape)});
-        QTest::keyClick(WindowMain::existing(), Qt::Key_N, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-        WindowGeburtstage* w = WindowGeburtstage::existing();
-        ASSERT_NE(w, nullptr);
-        ListBoxExt* list = w->ListBox1;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->listModel()->index(0, 3)).center());
-        QTest::keyClick(list, Qt::Key_F2);
-        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = editFirstName();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Anna"));
