@@ -92,7 +92,7 @@ void App::ReadPreferencesFile() {
     if (fd < 0) {
         const int error = errno;
         if (error != ENOENT) {
-            unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
+            unreadable(path, DataFileMessages::Reason(gLanguage, error));
         }
         return;
     }
@@ -108,7 +108,7 @@ void App::ReadPreferencesFile() {
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const int error = errno;
         ::close(fd);
-        unreadable(path, QString::fromLocal8Bit(std::strerror(error)));
+        unreadable(path, DataFileMessages::Reason(gLanguage, error));
         return;
     }
     // The file as it was read is the one the quit may replace.
@@ -125,13 +125,16 @@ void App::ReadPreferencesBytes(const QByteArray& bytes) {
 DataFileImprint App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
     DataFileContent content;
     try {
+        // A read stops at the first failing read of the device, which leaves its errno.
+        errno = 0;
         if (!content.Read(device, std::min<int>(gNumberOfFeiertage, kHolidaySlots),
                           std::min<int>(gNumberOfMaxEntries, kEntrySlots))) {
-            unreadable(name, device.errorString());
+            const int error = errno;
+            unreadable(name, error != 0 ? DataFileMessages::Reason(gLanguage, error) : device.errorString());
             return {};
         }
     } catch (const std::bad_alloc&) {
-        unreadable(name, QStringLiteral("out of memory"));
+        unreadable(name, DataFileMessages::Reason(gLanguage, ENOMEM));
         return {};
     }
     applyPreferences(content);
@@ -213,7 +216,7 @@ bool App::savePreferences(QString& path, QString& why, DataFileMessages::Kept& k
             return true;
         }
     } catch (const std::bad_alloc&) {
-        why = QStringLiteral("out of memory");
+        why = DataFileMessages::Reason(gLanguage, ENOMEM);
     } catch (const std::exception& e) {
         why = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -242,7 +245,13 @@ QString unexaminable(std::int32_t language, const QString& path, int error) {
             }
         }
     }
-    return QString::fromLocal8Bit(std::strerror(error));
+    return DataFileMessages::Reason(language, error);
+}
+
+// The writer's reason in the language, where the system gave an error number.
+QString reasonOf(std::int32_t language, const DataFileWriter& writer) {
+    return writer.ErrorNumber() != 0 ? DataFileMessages::Reason(language, writer.ErrorNumber())
+                                     : writer.ErrorString();
 }
 
 } // namespace
@@ -272,7 +281,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         why = failure.error == 0
                   ? DataFileMessages::NotAFolder(gLanguage, failure.folder)
                   : DataFileMessages::FolderNotWritable(gLanguage, failure.folder,
-                                                        QString::fromLocal8Bit(std::strerror(failure.error)));
+                                                        DataFileMessages::Reason(gLanguage, failure.error));
         return false;
     }
     // The lines beyond the entries go out as they were read, not copied once more.
@@ -314,13 +323,14 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(path);
     if (!writer->Open(found.kind == DataFileFound::Kind::File)) {
         why = writer->UnwritableFolder().isEmpty()
-                  ? writer->ErrorString()
-                  : DataFileMessages::FolderNotWritable(gLanguage, writer->UnwritableFolder(),
-                                                        writer->FolderError());
+                  ? reasonOf(gLanguage, *writer)
+                  : DataFileMessages::FolderNotWritable(
+                        gLanguage, writer->UnwritableFolder(),
+                        DataFileMessages::Reason(gLanguage, writer->FolderError()));
         return false;
     }
     if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
-        why = writer->ErrorString();
+        why = reasonOf(gLanguage, *writer);
         return false;
     }
     // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
