@@ -166,30 +166,49 @@ def qt_catalogs(pid):
 
 
 def case_german_under_c_locale(server, program, work, start_file):
-    german = os.path.join("/usr/share/qt6/translations", QT_GERMAN)
+    german = os.path.join("/usr/share/qt6/translations", QT_GERMAN)  # Debian's place for Qt's catalogs
     if not os.path.exists(german):
         raise Skip(f"{german} is not installed (scripts/install-deps.sh installs qt6-translations-l10n)")
     os.environ["LC_ALL"] = "C.UTF-8"
     os.environ.pop("LANGUAGE", None)
+    # The limit holds for stderr's file too: it leaves room there for a line that names the long path.
+    old = without_calendar_at_start(read(start_file))
+    old += b"1\t1\t1990\tName of a friend with a long name for the size\t*\n" * 300
+    limit = len(old) // 2
 
-    def answer(session, question, failures):
-        if len(os.path.dirname(session.path)) < LONG_FOLDER_CHARACTERS:
-            failures.append(f"the data folder's path has {len(os.path.dirname(session.path))} characters")
-        # What the question gives as its reason goes to stderr as it is, and text is read there: the
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    with session_case(server, program, work, long_name(work)) as (session, watch, failures):
+        # The runtime folder as a desktop has it: only the data folder's path is long.
+        session.runtime = os.path.join(work, "runtime")
+        os.makedirs(session.runtime, mode=0o700)
+        folder = os.path.dirname(session.path)
+        if len(folder) < LONG_FOLDER_CHARACTERS:
+            failures.append(f"the data folder's path has {len(folder)} characters only")
+        with open(session.path, "wb") as f:
+            f.write(old)
+        session.start(preexec_fn=limited)
+        question = ask_at_quit(session, old, failures)
+        # What the question gives as its reason goes to stderr as it is, where it can be read: the
         # screen holds pixels only.
         err = session.run.stderr()
         lines = [line for line in err.splitlines() if "cannot write" in line and session.path in line]
         if not lines or TOO_LARGE not in lines[0]:
-            failures.append(f"the reason is not {TOO_LARGE!r}; stderr:\n{err}")
+            failures.append(f"the reason is not {TOO_LARGE!r}; stderr:\n{err[-2000:]}")
         if TOO_LARGE_ENGLISH in err:
-            failures.append(f"the reason is in English; stderr:\n{err}")
-        # The details button's text is Qt's own; it is German where Qt's German catalog is loaded.
+            failures.append(f"the reason is in English; stderr:\n{err[-2000:]}")
+        # The details button's text is Qt's own, German where Qt's German catalog is loaded.
         if QT_GERMAN not in qt_catalogs(session.run.pid):
             failures.append(f"the program that asks has not loaded {QT_GERMAN}")
         session.run.keys(question, QUIT_WITHOUT_SAVING)
-        return 1, False
-
-    return under_file_size_limit(server, program, work, start_file, long_name(work), answer)
+        code, _ = session.run.wait_end("Quit Without Saving")
+        failures += bad_stderr(session.run, "Quit Without Saving")
+        if code != 1:
+            failures.append(f"exit code {code}, not 1")
+        if read(session.path) != old:
+            failures.append("the old data file changed")
+        return failures
 
 
 def case_unreadable_at_start(server, program, work, start_file):
