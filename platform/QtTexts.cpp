@@ -7,14 +7,13 @@
 
 namespace platform {
 
-bool UseQtTexts(const QString& language) {
+void UseQtTexts(const QString& language) {
     // Owned by the application, so that it goes with it; one at a time.
     static QPointer<QTranslator> current;
-    static QString currentLanguage = QStringLiteral("en");
-    if (language == currentLanguage && (current != nullptr || language == u"en")) {
-        return true;
+    static QString currentLanguage;
+    if (current != nullptr ? language == currentLanguage : language == u"en") {
+        return;
     }
-    QTranslator* previous = current;
     QTranslator* next = nullptr;
     if (language != u"en" && QCoreApplication::instance() != nullptr) {
         next = new QTranslator(QCoreApplication::instance());
@@ -26,10 +25,9 @@ bool UseQtTexts(const QString& language) {
         }
     }
     // The new one is in before the old one goes: the texts go from one language to the next at once.
-    delete previous;
+    delete current.data();
     current = next;
-    currentLanguage = next != nullptr ? language : QStringLiteral("en");
-    return next != nullptr || language == u"en";
+    currentLanguage = language;
 }
 
 } // namespace platform
