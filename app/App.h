@@ -117,6 +117,8 @@ public:
     void InitFeiertageSprachbezogen();
     QString FeiertagsName(std::int32_t holiday) const;
     void InitMenubarSprachbezogen();
+    // The texts Qt draws itself (context menus, a message box's details button) in the same language.
+    void InitQtTextsSprachbezogen();
 
     // Dock tile.
     void UpdateDockItem();

@@ -115,6 +115,7 @@ void App::Event_Open() {
     InitFeiertageSprachbezogen();
     dataComplete_ = true;
     InitMenubarSprachbezogen();
+    InitQtTextsSprachbezogen();
 
     const double version = GetMacOSVersionNumber();
     if (!(10.0 > version)) {

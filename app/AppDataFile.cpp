@@ -93,7 +93,7 @@ void App::ReadPreferencesFile() {
         unreadable(path, DataFileMessages::NotAFile(gLanguage));
         return;
     case DataFileFound::Kind::Unexaminable:
-        unreadable(path, QString::fromLocal8Bit(std::strerror(found.error)));
+        unreadable(path, DataFileMessages::Reason(gLanguage, found.error));
         return;
     case DataFileFound::Kind::File:
         break;
@@ -112,13 +112,16 @@ void App::ReadPreferencesBytes(const QByteArray& bytes) {
 DataFileImprint App::ReadPreferencesFrom(QIODevice& device, const QString& name) {
     DataFileContent content;
     try {
+        // A read stops at the first failing read of the device, which leaves its errno.
+        errno = 0;
         if (!content.Read(device, std::min<int>(gNumberOfFeiertage, kHolidaySlots),
                           std::min<int>(gNumberOfMaxEntries, kEntrySlots))) {
-            unreadable(name, device.errorString());
+            const int error = errno;
+            unreadable(name, error != 0 ? DataFileMessages::Reason(gLanguage, error) : device.errorString());
             return {};
         }
     } catch (const std::bad_alloc&) {
-        unreadable(name, QStringLiteral("out of memory"));
+        unreadable(name, DataFileMessages::Reason(gLanguage, ENOMEM));
         return {};
     }
     applyPreferences(content);
@@ -200,7 +203,7 @@ bool App::savePreferences(QString& path, QString& why, DataFileMessages::Kept& k
             return true;
         }
     } catch (const std::bad_alloc&) {
-        why = QStringLiteral("out of memory");
+        why = DataFileMessages::Reason(gLanguage, ENOMEM);
     } catch (const std::exception& e) {
         why = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -219,13 +222,19 @@ namespace {
 // folder or a folder may not be searched; otherwise the system's reason, since the message names the
 // file already. `path` is where the system leads, links followed.
 QString unexaminable(std::int32_t language, const QString& path, int error) {
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = DataFileMessages::Reason(language, error);
     const QString inTheWay = platform::FolderInTheWay(path, error);
     if (inTheWay.isEmpty()) {
         return reason;
     }
     return error == ENOTDIR ? DataFileMessages::NotAFolder(language, inTheWay)
                             : DataFileMessages::FolderNotSearchable(language, inTheWay, reason);
+}
+
+// The writer's reason in the language, where the system gave an error number.
+QString reasonOf(std::int32_t language, const DataFileWriter& writer) {
+    return writer.ErrorNumber() != 0 ? DataFileMessages::Reason(language, writer.ErrorNumber())
+                                     : writer.ErrorString();
 }
 
 // What the file keeps of a run: two runs that give the same of it wrote the same bytes.
@@ -290,7 +299,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
         why = failure.error == 0
                   ? DataFileMessages::NotAFolder(gLanguage, failure.folder)
                   : DataFileMessages::FolderNotWritable(gLanguage, failure.folder,
-                                                        QString::fromLocal8Bit(std::strerror(failure.error)));
+                                                        DataFileMessages::Reason(gLanguage, failure.error));
         return false;
     }
     // Where the system leads, links and ".." followed: what is looked at is what is written, and a link
@@ -337,9 +346,10 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
     if (!writer->Open(found.kind == DataFileFound::Kind::File)) {
         why = writer->UnwritableFolder().isEmpty()
-                  ? writer->ErrorString()
-                  : DataFileMessages::FolderNotWritable(gLanguage, writer->UnwritableFolder(),
-                                                        writer->FolderError());
+                  ? reasonOf(gLanguage, *writer)
+                  : DataFileMessages::FolderNotWritable(
+                        gLanguage, writer->UnwritableFolder(),
+                        DataFileMessages::Reason(gLanguage, writer->FolderError()));
         return false;
     }
     // Writing a large file takes a while: another program may change the path meanwhile.
@@ -352,7 +362,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
                                                              : DataFileMessages::Changed(gLanguage);
             return changedNothing();
         }
-        why = writer->ErrorString();
+        why = reasonOf(gLanguage, *writer);
         return false;
     }
     // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.

@@ -4,6 +4,7 @@
 #include "app/Sonderzeichen.h"
 #include "app/WindowAbout.h"
 #include "entries/WindowGeburtstage.h"
+#include "platform/QtTexts.h"
 #include "preferences/WindowPreferences.h"
 #include "reminders/WindowMain.h"
 #include "yearview/WindowCalendar.h"
@@ -115,4 +116,9 @@ void App::InitMenubarSprachbezogen() {
     setText(MenuItems::FileCalendar(), t.calendar);
     setText(MenuItems::FileClose(), t.close);
     setText(MenuItems::EditMenu(), t.edit);
+}
+
+void App::InitQtTextsSprachbezogen() {
+    const char* code = gLanguage == 1 ? "fr" : gLanguage == 2 ? "de" : gLanguage == 6 ? "es" : "en";
+    platform::UseQtTexts(QString::fromLatin1(code));
 }

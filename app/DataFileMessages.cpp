@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 
 namespace DataFileMessages {
 
@@ -152,6 +155,54 @@ const Texts& textsFor(std::int32_t language) {
     return kTexts[0];
 }
 
+// The system's reasons, one column per language in the order of kTexts. The words are those a desktop
+// uses, with "folder" where the messages around them say folder.
+struct Reasons {
+    int error;
+    const char16_t* text[std::size(kTexts)];
+};
+
+const Reasons kReasons[] = {
+    {EACCES, {u"Permission denied", u"Permission refus\u00e9e", u"Keine Berechtigung", u"Permiso denegado"}},
+    {EPERM,
+     {u"Operation not permitted", u"Op\u00e9ration non permise", u"Vorgang nicht zul\u00e4ssig",
+      u"Operaci\u00f3n no permitida"}},
+    {EROFS,
+     {u"Read-only file system", u"Syst\u00e8me de fichiers en lecture seule",
+      u"Schreibgesch\u00fctztes Dateisystem", u"Sistema de archivos de solo lectura"}},
+    {ENOSPC,
+     {u"No space left on device", u"Plus d\u2019espace disponible sur le p\u00e9riph\u00e9rique",
+      u"Kein Speicherplatz mehr auf dem Ger\u00e4t", u"No queda espacio en el dispositivo"}},
+    {EDQUOT,
+     {u"Disk quota exceeded", u"Quota de disque d\u00e9pass\u00e9",
+      u"Festplattenkontingent \u00fcberschritten", u"Cuota de disco superada"}},
+    {EFBIG,
+     {u"File too large", u"Fichier trop volumineux", u"Datei zu gro\u00df", u"Archivo demasiado grande"}},
+    {ELOOP,
+     {u"Too many levels of symbolic links", u"Trop de niveaux de liens symboliques",
+      u"Zu viele Ebenen symbolischer Links", u"Demasiados niveles de enlaces simb\u00f3licos"}},
+    {ENAMETOOLONG,
+     {u"File name too long", u"Nom de fichier trop long", u"Dateiname zu lang",
+      u"Nombre de archivo demasiado largo"}},
+    {ENOTDIR, {u"Not a folder", u"Ce n\u2019est pas un dossier", u"Kein Ordner", u"No es una carpeta"}},
+    {EISDIR, {u"Is a folder", u"C\u2019est un dossier", u"Ist ein Ordner", u"Es una carpeta"}},
+    {ENOENT,
+     {u"No such file or folder", u"Aucun fichier ou dossier de ce nom", u"Datei oder Ordner nicht gefunden",
+      u"No existe el archivo o la carpeta"}},
+    {EIO,
+     {u"Input/output error", u"Erreur d\u2019entr\u00e9e/sortie", u"Ein-/Ausgabefehler",
+      u"Error de entrada/salida"}},
+    {EBUSY,
+     {u"Device or resource busy", u"P\u00e9riph\u00e9rique ou ressource occup\u00e9",
+      u"Ger\u00e4t oder Ressource belegt", u"Dispositivo o recurso ocupado"}},
+    {EXDEV,
+     {u"Invalid cross-device link", u"Lien entre p\u00e9riph\u00e9riques non valide",
+      u"Ung\u00fcltige Verkn\u00fcpfung zwischen Ger\u00e4ten", u"Enlace entre dispositivos no v\u00e1lido"}},
+    {ENOMEM,
+     {u"Out of memory", u"M\u00e9moire insuffisante", u"Nicht gen\u00fcgend Arbeitsspeicher",
+      u"Memoria insuficiente"}},
+};
+
 QString text(const char16_t* source) {
     return QString::fromUtf16(source);
 }
@@ -205,6 +256,16 @@ QString UnreadableAtStart(std::int32_t language) {
 
 QString FolderNotSearchable(std::int32_t language, const QString& folder, const QString& why) {
     return text(textsFor(language).folderNotSearchable).arg(folder, why);
+}
+
+QString Reason(std::int32_t language, int error) {
+    const std::size_t column = static_cast<std::size_t>(&textsFor(language) - kTexts);
+    for (const Reasons& reasons : kReasons) {
+        if (reasons.error == error) {
+            return text(reasons.text[column]);
+        }
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why) {

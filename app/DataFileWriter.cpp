@@ -22,8 +22,11 @@ DataFileWriter::DataFileWriter(const QString& path) : file_(path) {}
 DataFileWriter::~DataFileWriter() = default;
 
 bool DataFileWriter::Open(bool replacing) {
-    // The permissions are set before any byte goes in.
+    // The permissions are set before any byte goes in. Qt leaves errno as the failing call set it; it is
+    // read before anything else can change it.
+    errno = 0;
     if (!file_.open(QIODevice::WriteOnly)) {
+        errorNumber_ = errno;
         failed_ = true;
         error_ = file_.errorString();
         noteUnwritableFolder();
@@ -31,11 +34,13 @@ bool DataFileWriter::Open(bool replacing) {
         // the file already.
         if (unwritableFolder_.isEmpty() && replacing &&
             ::access(QFile::encodeName(file_.fileName()).constData(), W_OK) != 0) {
+            errorNumber_ = errno;
             error_ = QString::fromLocal8Bit(std::strerror(errno));
         }
         return false;
     }
     if (!replacing && !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        errorNumber_ = errno;
         failed_ = true;
         error_ = file_.errorString();
         file_.cancelWriting();
@@ -52,15 +57,18 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
     // space left, a file-size limit). The rest goes from where the last write stopped, not as a copy:
     // the lines beyond the entries may be most of the memory the program holds.
     const QByteArrayView all(bytes);
+    errno = 0;
     qint64 done = WriteBytes(file_, all);
     while (done > 0 && done < all.size()) {
         const qint64 more = WriteBytes(file_, all.sliced(done));
         done = more > 0 ? done + more : more;
     }
     if (done != bytes.size()) {
+        errorNumber_ = errno;
         failed_ = true;
         error_ = file_.errorString();
         if (error_.isEmpty() || file_.error() == QFileDevice::NoError) {
+            errorNumber_ = 0;
             error_ = QStringLiteral("short write");
         }
         file_.cancelWriting();
@@ -75,7 +83,9 @@ bool DataFileWriter::Commit(const std::function<bool()>& stillOurs) {
     }
     // The writes above may only have filled a buffer; a full disk shows when it goes out. The commit
     // does not look at that error and would put the cut-short file in place of the old one.
+    errno = 0;
     if (!flushAll()) {
+        errorNumber_ = errno;
         failed_ = true;
         error_ = file_.errorString();
         file_.cancelWriting();
@@ -92,7 +102,9 @@ bool DataFileWriter::Commit(const std::function<bool()>& stillOurs) {
             return false;
         }
     }
+    errno = 0;
     if (!file_.commit()) {
+        errorNumber_ = errno;
         failed_ = true;
         error_ = file_.errorString();
         return false;
@@ -120,7 +132,7 @@ void DataFileWriter::noteUnwritableFolder() {
     // The folder QSaveFile writes into: the path is where the file really lies.
     const QString folder = QFileInfo(file_.fileName()).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
-        folderError_ = QString::fromLocal8Bit(std::strerror(errno));
+        folderError_ = errno;
         unwritableFolder_ = folder;
     }
 }

@@ -29,10 +29,13 @@ public:
     bool Commit(const std::function<bool()>& stillOurs = {});
     bool Overtaken() const { return overtaken_; }
     QString ErrorString() const;
+    // The system's error number (errno) of the failure, for its reason in the user's language; 0 where the
+    // system gave none, and ErrorString() says why.
+    int ErrorNumber() const { return errorNumber_; }
     // After a failed Open: the folder the new file was to be made in, when that folder cannot be written,
-    // and the system's reason; both empty otherwise. The file's own reason is the system's too.
+    // and the system's error number; empty and 0 otherwise. The file's own reason is the system's too.
     QString UnwritableFolder() const { return unwritableFolder_; }
-    QString FolderError() const { return folderError_; }
+    int FolderError() const { return folderError_; }
 
     using Factory = std::function<std::unique_ptr<DataFileWriter>(const QString& path)>;
     // The writer the data file uses; tests put in one that fails part way. An empty factory restores
@@ -53,6 +56,7 @@ private:
     bool failed_ = false;
     bool overtaken_ = false;
     QString error_;
+    int errorNumber_ = 0;
     QString unwritableFolder_;
-    QString folderError_;
+    int folderError_ = 0;
 };

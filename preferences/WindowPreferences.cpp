@@ -247,6 +247,7 @@ void WindowPreferences::PopupMenu1_Change() {
         }
     }
     a->InitMenubarSprachbezogen();
+    a->InitQtTextsSprachbezogen();
     if (WindowGeburtstage* entries = WindowGeburtstage::existing();
         entries != nullptr && entries->Visible()) {
         entries->SetupMenuToLanguage();

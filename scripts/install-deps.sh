@@ -15,6 +15,8 @@ packages=(
 packages+=(libqt6multimedia6 qt6-qpa-plugins)
 # The tests check the installed desktop entry with desktop-file-validate.
 packages+=(desktop-file-utils)
+# Qt's own texts (a line editor's context menu, a message box's details button) in the interface language.
+packages+=(qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
@@ -268,8 +270,9 @@ TEST(FailedSave, TryAgainThatFailsForAnotherReasonSaysTheNewOne) {
                }});
     pressCtrlQ();
     ASSERT_EQ(user.asked().size(), 2u);
-    EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("File too large")));
-    EXPECT_FALSE(user.asked()[1].text.contains(QStringLiteral("File too large")));
+    EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("Datei zu gro\u00df")))
+        << user.asked()[0].text.toStdString();
+    EXPECT_FALSE(user.asked()[1].text.contains(QStringLiteral("Datei zu gro\u00df")));
     EXPECT_NE(user.asked()[0].text, user.asked()[1].text);
     // German, the language of the run, in the window too.
     EXPECT_TRUE(user.asked()[0].buttons.contains(QStringLiteral("Beenden ohne Sichern")));
@@ -651,10 +654,10 @@ TEST(FailedSave, ExceptionInTheSaveIsAFailedSave) {
         DataFileWriter::SetFactory({});
         ASSERT_EQ(user.asked().size(), asked ? 1u : 0u);
         if (asked) {
-            EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("out of memory")))
+            EXPECT_TRUE(user.asked()[0].text.contains(QStringLiteral("Out of memory")))
                 << user.asked()[0].text.toStdString();
         }
-        EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
+        EXPECT_NE(err.find("Out of memory"), std::string::npos) << err;
         EXPECT_TRUE(a.HasQuit());
         EXPECT_EQ(a.ExitCode(), 1);
         EXPECT_EQ(readFile(path), kOldFile);
@@ -745,8 +748,8 @@ TEST(FailedSave, ReasonSaysWhatHappened) {
              ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
              link(folder + QStringLiteral(".gone"), folder);
          },
-         putFolderBack, "the folder \u201c%1\u201d cannot be written (No such file or directory)",
-         Kept::Nothing, std::nullopt},
+         putFolderBack, "the folder \u201c%1\u201d cannot be written (No such file or folder)", Kept::Nothing,
+         std::nullopt},
         {"a file in place of a folder above the preferences folder", true, true,
          [&](const QString& folder, const QString&) {
              put(folder + QStringLiteral("/above"), "not a folder");
@@ -1188,4 +1191,132 @@ TEST(DataFileMessages, InEveryLanguage) {
                     .Explanation.contains(QStringLiteral("The file that is there now is kept as it is.")));
     EXPECT_FALSE(DataFileMessages::SaveFailed(0, path, why, Kept::Nothing)
                      .Explanation.contains(QStringLiteral("kept")));
+}
+
+// The system's reasons a save or a read can meet are worded in the interface language, whatever the
+// locale says; each in its own words in each of the four languages.
+TEST(DataFileMessages, SystemReasonsInTheInterfaceLanguage) {
+    const int worded[] = {EACCES,       EPERM,   EROFS,  ENOSPC, EDQUOT, EFBIG, ELOOP,
+                          ENAMETOOLONG, ENOTDIR, EISDIR, EIO,    EBUSY,  EXDEV, ENOMEM};
+    for (const int error : worded) {
+        SCOPED_TRACE(std::strerror(error));
+        QSet<QString> texts;
+        for (const std::int32_t language : {0, 1, 2, 6}) {
+            const QString reason = DataFileMessages::Reason(language, error);
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_FALSE(reason.contains(u'%'));
+            texts.insert(reason);
+        }
+        EXPECT_EQ(texts.size(), 4) << "one wording for two languages";
+        // A language the program does not have speaks English.
+        EXPECT_EQ(DataFileMessages::Reason(3, error), DataFileMessages::Reason(0, error));
+    }
+    const struct {
+        int error;
+        std::int32_t language;
+        const char16_t* reason;
+    } some[] = {
+        {EACCES, 2, u"Keine Berechtigung"},
+        {ELOOP, 2, u"Zu viele Ebenen symbolischer Links"},
+        {EFBIG, 2, u"Datei zu gro\u00df"},
+        {ENOSPC, 2, u"Kein Speicherplatz mehr auf dem Ger\u00e4t"},
+        {EACCES, 0, u"Permission denied"},
+        {EROFS, 1, u"Syst\u00e8me de fichiers en lecture seule"},
+        {ENOMEM, 1, u"M\u00e9moire insuffisante"},
+        {EDQUOT, 6, u"Cuota de disco superada"},
+        {ENAMETOOLONG, 6, u"Nombre de archivo demasiado largo"},
+    };
+    for (const auto& s : some) {
+        SCOPED_TRACE(std::strerror(s.error));
+        SCOPED_TRACE(s.language);
+        EXPECT_EQ(DataFileMessages::Reason(s.language, s.error), QString::fromUtf16(s.reason));
+    }
+    // Any other reason is the system's own, in every language.
+    for (const std::int32_t language : {0, 1, 2, 6}) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(DataFileMessages::Reason(language, ETXTBSY),
+                  QString::fromLocal8Bit(std::strerror(ETXTBSY)));
+    }
+}
+
+// What the system says when a save fails reaches the question in the interface language, not in the
+// English of the C locale, whichever step of the save it stops.
+TEST(FailedSave, SystemReasonIsInTheInterfaceLanguage) {
+    std::optional<FileSizeLimit> limit;
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const struct {
+        const char* what;
+        std::int32_t language;
+        bool asRoot; // root writes any file whatever its mode
+        std::function<void(const QString&folder, const QString&path)> during, after;
+        int error;
+        const char16_t* reason;
+    } cases[] = {
+        {"a file-size limit stops the write", 1, true,
+         [&](const QString&, const QString&) { limit.emplace(kLimit); },
+         [&](const QString&, const QString&) { limit.reset(); }, EFBIG, u"Fichier trop volumineux"},
+        {"a loop of links in place of the file", 2, true,
+         [&](const QString&, const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             link(path, path);
+         },
+         [](const QString&, const QString& path) { QFile::remove(path); }, ELOOP,
+         u"Zu viele Ebenen symbolischer Links"},
+        {"the preferences folder a link to a folder that went away", 6, true,
+         [&](const QString& folder, const QString&) {
+             ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+             link(folder + QStringLiteral(".gone"), folder);
+         },
+         [](const QString& folder, const QString&) {
+             QFile::remove(folder);
+             QDir().rename(folder + QStringLiteral(".moved"), folder);
+         },
+         ENOENT, u"No existe el archivo o la carpeta"},
+        {"the file made read-only", 2, false,
+         [](const QString&, const QString& path) {
+             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+         },
+         [](const QString&, const QString& path) { ::chmod(QFile::encodeName(path).constData(), 0600); },
+         EACCES, u"Keine Berechtigung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRoot && ::geteuid() == 0) {
+            continue;
+        }
+        auto harness = startChanged();
+        App& a = harness->app();
+        a.gLanguage = c.language;
+        const QString folder = harness->config().path();
+        const QString path = harness->config().filePath(kFileName);
+        c.during(folder, path);
+        User user({User::presses(Qt::Key_Escape)});
+        pressCtrlQ();
+        c.after(folder, path);
+        ASSERT_EQ(user.asked().size(), 1u);
+        const QString text = user.asked()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.reason))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << text.toStdString();
+        pressCtrlQ();
+        EXPECT_TRUE(a.HasQuit());
+    }
+}
+
+// The notice of a data file that cannot be read gives the system's reason in the interface language.
+TEST(StartNotice, UnreadableFileSaysWhyInTheInterfaceLanguage) {
+    AppHarness harness;
+    const QString path = harness.config().filePath(kFileName);
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()), 0);
+    testing::internal::CaptureStderr();
+    harness.open(); // in German, the language of a new account
+    QCoreApplication::processEvents();
+    testing::internal::GetCapturedStderr();
+    QMessageBox* notice = shownMessageWindow();
+    ASSERT_NE(notice, nullptr);
+    const QString text = shown(*notice).text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Zu viele Ebenen symbolischer Links"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ELOOP)))) << text.toStdString();
+    QFile::remove(path);
 }

@@ -912,7 +912,8 @@ TEST(DataFile, FileWhoseModeChangedDuringTheRunIsNotReplaced) {
             testing::internal::CaptureStderr();
             a.Quit(platform::Application::QuitKind::Unattended);
             const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
-            const QString said = QStringLiteral("cannot write %1 (Permission denied)").arg(path);
+            // The system's reason in German, the language of the file.
+            const QString said = QStringLiteral("cannot write %1 (Keine Berechtigung)").arg(path);
             return a.ExitCode() != 1 ? 4 : !err.contains(said) || err.count(path) != 1 ? 5 : 0;
         });
         ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -954,7 +955,7 @@ TEST(DataFile, FolderThatCannotBeSearchedIsNamed) {
         a.Quit(platform::Application::QuitKind::Unattended);
         const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
         const QString reason = DataFileMessages::FolderNotSearchable(
-            a.gLanguage, closed, QString::fromLocal8Bit(std::strerror(EACCES)));
+            a.gLanguage, closed, DataFileMessages::Reason(a.gLanguage, EACCES));
         return a.ExitCode() != 1 ? 4 : !err.contains(reason) ? 5 : 0;
     });
     ::chmod(QFile::encodeName(closed).constData(), 0700);
@@ -1259,7 +1260,8 @@ TEST(DataFile, RunningOutOfMemoryWhileReadingKeepsDefaultsAndTheFile) {
         harness->app().gVorwarnzeit = 5;
         harness->quit();
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
+        // In German, the language of a new account.
+        EXPECT_NE(err.find("Nicht gen\u00fcgend Arbeitsspeicher"), std::string::npos) << err;
         EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
         EXPECT_EQ(readFile(path), original);
     }

@@ -124,7 +124,7 @@ def too_large_to_hold(server, program, work, worked_example, name, after_head, t
                             limit=1 << 30)
     if untouched_or_complete(path, before) != "untouched":
         raise Failure(f"the file with {what} was replaced")
-    if "out of memory" not in err:
+    if "Nicht gen\u00fcgend Arbeitsspeicher" not in err:  # the reason in German, the interface's language
         raise Failure("stderr does not say why the file was not read:\n" + err)
     return f"the file with {what}: untouched, and stderr says so"
 

@@ -9,6 +9,9 @@ language of a new account and of the worked example):
                           the old file as it was
   fsize-cancel            the same question answered with Cancel (Escape): the program runs on; SIGTERM,
                           the limit still there, ends it with 1 and shows nothing
+  german-under-c-locale   the same question in German under LC_ALL=C.UTF-8, the data folder's path some
+                          3,700 characters long: the reason is German, not the system's English, and the
+                          program that asks has Qt's German texts loaded (its details button)
   unreadable-at-start     a folder where the data file should be: a window names it beside the main
                           window; Ctrl+Q asks nothing more, ends with 0 and leaves the folder
   too-many-entries        a file of 450 entries: a window names the count beside the main window, which
@@ -27,7 +30,7 @@ import time
 
 from program_life import bad_stderr, still_running
 from user_sessions import BIRTHDAY_LINE, QUIT_SECONDS, expect_entries, session_case
-from x11session import (ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, read, run_case,
+from x11session import (ENTRIES_WINDOW, FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Skip, read, run_case,
                         without_calendar_at_start)
 
 LOCK_NAME = FILE_NAME + ".lock"
@@ -138,6 +141,76 @@ def case_fsize_cancel(server, program, work, start_file):
     return failures
 
 
+# The save's reason under a file-size limit, in German and as the C locale's strerror words it.
+TOO_LARGE = "Datei zu gro\u00df"
+TOO_LARGE_ENGLISH = "File too large"
+# Qt's own German texts, where the system's Qt keeps them; the program maps the catalog it loads.
+QT_GERMAN = "qtbase_de.qm"
+LONG_FOLDER_CHARACTERS = 3700
+
+
+def long_name(work):
+    """A folder name under `work` whose data folder (the session's config) has some 3,700 characters: a
+    chain of folders of 200 characters each, some with blanks, some without."""
+    parts = []
+    while len(os.path.join(work, *parts, "config")) < LONG_FOLDER_CHARACTERS - 200:
+        parts.append((("Ordner mit Leerzeichen " if len(parts) % 2 else "ordner") * 40)[:200])
+    rest = LONG_FOLDER_CHARACTERS - len(os.path.join(work, *parts, "", "config"))
+    return os.path.join(*parts, "x" * rest) if rest > 0 else os.path.join(*parts)
+
+
+def qt_catalogs(pid):
+    """The Qt translation catalogs the process has mapped."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return {line.split("/")[-1].strip() for line in maps if line.rstrip().endswith(".qm")}
+
+
+def case_german_under_c_locale(server, program, work, start_file):
+    german = os.path.join("/usr/share/qt6/translations", QT_GERMAN)  # Debian's place for Qt's catalogs
+    if not os.path.exists(german):
+        raise Skip(f"{german} is not installed (scripts/install-deps.sh installs qt6-translations-l10n)")
+    os.environ["LC_ALL"] = "C.UTF-8"
+    os.environ.pop("LANGUAGE", None)
+    # The limit holds for stderr's file too: it leaves room there for a line that names the long path.
+    old = without_calendar_at_start(read(start_file))
+    old += b"1\t1\t1990\tName of a friend with a long name for the size\t*\n" * 300
+    limit = len(old) // 2
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    with session_case(server, program, work, long_name(work)) as (session, watch, failures):
+        # The runtime folder as a desktop has it: only the data folder's path is long.
+        session.runtime = os.path.join(work, "runtime")
+        os.makedirs(session.runtime, mode=0o700)
+        folder = os.path.dirname(session.path)
+        if len(folder) < LONG_FOLDER_CHARACTERS:
+            failures.append(f"the data folder's path has {len(folder)} characters only")
+        with open(session.path, "wb") as f:
+            f.write(old)
+        session.start(preexec_fn=limited)
+        question = ask_at_quit(session, old, failures)
+        # What the question gives as its reason goes to stderr as it is, where it can be read: the
+        # screen holds pixels only.
+        err = session.run.stderr()
+        lines = [line for line in err.splitlines() if "cannot write" in line and session.path in line]
+        if not lines or TOO_LARGE not in lines[0]:
+            failures.append(f"the reason is not {TOO_LARGE!r}; stderr:\n{err[-2000:]}")
+        if TOO_LARGE_ENGLISH in err:
+            failures.append(f"the reason is in English; stderr:\n{err[-2000:]}")
+        # The details button's text is Qt's own, German where Qt's German catalog is loaded.
+        if QT_GERMAN not in qt_catalogs(session.run.pid):
+            failures.append(f"the program that asks has not loaded {QT_GERMAN}")
+        session.run.keys(question, QUIT_WITHOUT_SAVING)
+        code, _ = session.run.wait_end("Quit Without Saving")
+        failures += bad_stderr(session.run, "Quit Without Saving")
+        if code != 1:
+            failures.append(f"exit code {code}, not 1")
+        if read(session.path) != old:
+            failures.append("the old data file changed")
+        return failures
+
+
 def case_unreadable_at_start(server, program, work, start_file):
     with session_case(server, program, work, "unreadable") as (session, watch, failures):
         os.mkdir(session.path)
@@ -195,6 +268,7 @@ CASES = {
     "fsize-try-again": case_fsize_try_again,
     "fsize-without-saving": case_fsize_without_saving,
     "fsize-cancel": case_fsize_cancel,
+    "german-under-c-locale": case_german_under_c_locale,
     "unreadable-at-start": case_unreadable_at_start,
     "too-many-entries": case_too_many_entries,
 }

@@ -39,7 +39,6 @@
 Usage: data_path.py <datrovix executable> <case> <data file to start from>
 """
 
-import errno
 import os
 import shutil
 import stat
@@ -57,6 +56,9 @@ NOT_A_FILE = "es ist keine Datei"
 APPEARED = "nach dem Start eine Datendatei erschienen"
 CHANGED = "ein anderes Programm hat sie nach dem Start ge\u00e4ndert"
 KEPT = "the previous file is kept"
+# The system's reasons, in German too, whatever the locale.
+TOO_MANY_LINKS = "Zu viele Ebenen symbolischer Links"
+READ_ONLY = "Schreibgesch\u00fctztes Dateisystem"
 
 
 def ended(run, how, want_code, failures):
@@ -275,7 +277,7 @@ def link_loop_case(server, program, work, start_file, changes):
         if changes:
             session.run.terminate()
             ended(session.run, "SIGTERM", 1, failures)
-            failures += said(session.run, session.path, os.strerror(errno.ELOOP)) + not_said(session.run, KEPT)
+            failures += said(session.run, session.path, TOO_MANY_LINKS) + not_said(session.run, KEPT)
         else:
             idle_end(session, failures)
         if not os.path.islink(session.path) or os.readlink(session.path) != other or os.readlink(other) != session.path:
@@ -417,7 +419,7 @@ def case_read_only_folder(server, program, work, start_file):
         session.start()
         session.run.terminate()
         ended(session.run, "SIGTERM", 1, failures)
-        failures += said(session.run, session.path, f"\u201e{session.config}\u201c", os.strerror(errno.EROFS), KEPT)
+        failures += said(session.run, session.path, f"\u201e{session.config}\u201c", READ_ONLY, KEPT)
         failures += not_said(session.run, "not writable")
         if read(session.path) != old:
             failures.append("the data file changed")

@@ -632,7 +632,8 @@ def case_file_size_limit(server, program, work, start_file):
         if left:
             failures.append(f"left in the folder: {left}")
         err = session.run.stderr()
-        if FILE_NAME not in err or "too large" not in err.lower():
+        # The reason in German, the language of the worked example.
+        if FILE_NAME not in err or "Datei zu gro\u00df" not in err:
             failures.append("stderr does not say that the file could not be written for its size:\n" + err)
         return failures
 
