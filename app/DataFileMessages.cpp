@@ -211,6 +211,21 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+// The folder a reason of our own names, as the language's text put it there; nothing for the system's.
+QString folderIn(const Texts& t, const QString& why) {
+    for (const char16_t* naming : {t.notAFolder, t.folderNotWritable}) {
+        const QString form = text(naming);
+        const QString before = form.section(QStringLiteral("%1"), 0, 0);
+        const QString after = form.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0);
+        const qsizetype end = form.endsWith(after) ? why.size() - after.size() : why.lastIndexOf(after);
+        if (why.startsWith(before) && why.endsWith(form.section(QStringLiteral("%2"), 1)) &&
+            end > before.size() && why.mid(end, after.size()) == after) {
+            return why.mid(before.size(), end - before.size());
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
@@ -227,6 +242,7 @@ platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, c
     dialog.ActionButton = text(t.tryAgain);
     dialog.AlternateActionButton = text(t.quitWithoutSaving);
     dialog.CancelButton = text(t.cancel);
+    dialog.Paths = {path, folderIn(t, why)};
     return dialog;
 }
 
@@ -274,6 +290,7 @@ platform::MessageDialog Unreadable(std::int32_t language, const QString& path, c
     dialog.Title = text(t.unreadableTitle).arg(fileName(path));
     dialog.Message = text(t.unreadableMessage).arg(path, why);
     dialog.Explanation = text(t.unreadableExplanation);
+    dialog.Paths = {path};
     return dialog;
 }
 
@@ -288,6 +305,7 @@ platform::MessageDialog TooManyEntries(std::int32_t language, const QString& pat
     dialog.Explanation = rest == 1
                              ? text(t.tooManyExplanationOne).arg(shown)
                              : text(t.tooManyExplanation).arg(QString::number(shown), QString::number(rest));
+    dialog.Paths = {path};
     return dialog;
 }
 

@@ -2,95 +2,284 @@
 
 #include "platform/Application.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextDocument>
-#include <QTextOption>
+#include <QShowEvent>
+#include <QTextLayout>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// The height of `text` in `font` at `width`, wrapped as a label of the box wraps it, and anywhere within
-// a run too wide for a line, so that it is never less than the box needs.
-class Measure {
-public:
-    Measure(const QFont& font, int width) {
-        document_.setDefaultFont(font);
-        document_.setDocumentMargin(0);
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document_.setDefaultTextOption(wrap);
-        document_.setTextWidth(width);
-    }
-
-    qreal operator()(const QString& text) {
-        document_.setPlainText(text);
-        return document_.size().height();
-    }
-
-private:
-    QTextDocument document_;
+// Where a path stands in a text, and how long its last name is, with the slash before it.
+struct Span {
+    qsizetype start;
+    qsizetype size;
+    qsizetype name;
 };
 
-// `text` with its middle left out but for `keep` characters, half of them at each end.
-QString cut(const QString& text, qsizetype keep) {
-    qsizetype head = keep - keep / 2;
-    qsizetype tail = text.size() - keep / 2;
-    // A character outside the basic plane is kept whole or left out whole.
-    if (head > 0 && text[head - 1].isHighSurrogate()) {
-        --head;
+// Where `paths` stand in `text`, in order. The longest are looked for first, so that a folder named on its
+// own is not also found inside its file's path.
+QList<Span> spansOf(const QString& text, QStringList paths) {
+    std::sort(paths.begin(), paths.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QList<Span> spans;
+    for (const QString& path : paths) {
+        const qsizetype name = path.size() - std::max<qsizetype>(path.lastIndexOf(u'/'), 0);
+        for (qsizetype at = text.indexOf(path); !path.isEmpty() && at >= 0; at = text.indexOf(path, at + 1)) {
+            const bool taken = std::any_of(spans.cbegin(), spans.cend(), [&](const Span& span) {
+                return at < span.start + span.size && span.start < at + path.size();
+            });
+            if (!taken) {
+                spans.append({at, path.size(), name});
+            }
+        }
     }
-    if (tail < text.size() && text[tail].isLowSurrogate()) {
-        ++tail;
-    }
-    return text.left(head) + QChar(0x2026) + text.mid(tail);
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    return spans;
 }
 
-// `text` as it fits `room` at `width`: as it is when it does; else with as much of its middle left out
-// as the room needs, whatever the shape of the text (paths with blanks, several paths), keeping its
-// start and end. At worst only the ellipsis is left, which is a line.
-QString fitted(const QString& text, const QFont& font, int width, int room) {
-    Measure height(font, width);
-    if (height(text) <= room) {
+// `path` with its middle left out but for `keep` characters: the end keeps the file's name while it takes
+// no more than three quarters of them, and at least half; the start keeps the rest.
+QString cut(QStringView path, qsizetype name, qsizetype keep) {
+    qsizetype tailSize = std::max(keep / 2, std::min(name, keep - keep / 4));
+    qsizetype head = keep - tailSize;
+    qsizetype tail = path.size() - tailSize;
+    // A character outside the basic plane is kept whole or left out whole.
+    if (head > 0 && path[head - 1].isHighSurrogate()) {
+        --head;
+    }
+    if (tail < path.size() && path[tail].isLowSurrogate()) {
+        ++tail;
+    }
+    return path.left(head).toString().append(QChar(0x2026)).append(path.mid(tail));
+}
+
+// `text` with each of its paths kept to `keep` characters at most.
+QString shortened(const QString& text, const QList<Span>& spans, qsizetype keep) {
+    QString result;
+    qsizetype from = 0;
+    for (const Span& span : spans) {
+        result.append(QStringView(text).mid(from, span.start - from));
+        const QStringView path = QStringView(text).mid(span.start, span.size);
+        result += span.size <= keep ? path.toString() : cut(path, span.name, keep);
+        from = span.start + span.size;
+    }
+    return result.append(QStringView(text).mid(from));
+}
+
+// The room a label gives its text: its width, at which the label breaks lines between words, and a height.
+class Room {
+public:
+    Room(const QLabel& label, int height, int widest = QWIDGETSIZE_MAX)
+        : font_(label.font()), width_(std::min(WidthOf(label), widest)), height_(height),
+          flags_(int(label.alignment()) | Qt::TextWordWrap) {}
+
+    // The width `label` lays its text out at.
+    static int WidthOf(const QLabel& label) {
+        return label.contentsRect().width() - 2 * label.margin() - std::max(label.indent(), 0);
+    }
+
+    // The height `text` takes; a word wider than the label, which the label would let stick out and
+    // which would widen the box, needs more than any room.
+    int Needs(const QString& text) const {
+        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font_);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        bool narrow = true;
+        for (QTextLine line = layout.createLine(); narrow && line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width_);
+            narrow = line.naturalTextWidth() <= width_;
+        }
+        layout.endLayout();
+        return narrow ? QFontMetrics(font_)
+                            .boundingRect(QRect(0, 0, width_, QWIDGETSIZE_MAX), flags_, text)
+                            .height()
+                      : QWIDGETSIZE_MAX + 1;
+    }
+
+    bool Fits(const QString& text) const { return Needs(text) <= height_; }
+
+private:
+    QFont font_;
+    int width_;
+    int height_;
+    int flags_;
+};
+
+// `text` as it fits `room`: as it is when it does; else with its paths shortened as much as the room
+// needs, each in its middle. At worst each path is an ellipsis.
+QString fitted(const QString& text, const QList<Span>& spans, const Room& room) {
+    if (spans.isEmpty() || room.Fits(text)) {
         return text;
     }
     qsizetype low = 0;
-    qsizetype high = text.size() - 1;
+    qsizetype high = std::max_element(spans.cbegin(), spans.cend(),
+                                      [](const Span& a, const Span& b) { return a.size < b.size; })
+                         ->size -
+                     1;
     while (low < high) {
         const qsizetype middle = low + (high - low + 1) / 2;
-        if (height(cut(text, middle)) <= room) {
+        if (room.Fits(shortened(text, spans, middle))) {
             low = middle;
         } else {
             high = middle - 1;
         }
     }
-    return cut(text, low);
+    return shortened(text, spans, low);
 }
+
+// The heights two texts that need `first` and `second` get of `room`: each its share, and what one
+// does not need of its share is the other's.
+std::pair<int, int> shares(int room, int first, int second) {
+    if (first + second <= room) {
+        return {first, second};
+    }
+    const int half = room / 2;
+    if (first <= half) {
+        return {first, room - first};
+    }
+    if (second <= half) {
+        return {room - second, second};
+    }
+    return {half, room - half};
+}
+
+// A message box that fits its texts into the labels it lays out for them: laid out with each path an
+// ellipsis, it is as narrow as its sentences and buttons let it be; the paths then get what room is left
+// on the screen, each text its share of the height.
+class FittingBox : public QMessageBox {
+public:
+    FittingBox(QWidget* parent, const MessageDialog& dialog)
+        : QMessageBox(parent), message_(dialog.Message), explanation_(dialog.Explanation),
+          messagePaths_(spansOf(dialog.Message, dialog.Paths)),
+          explanationPaths_(spansOf(dialog.Explanation, dialog.Paths)) {
+        setText(message_);
+        setInformativeText(explanation_);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QSize before = size();
+        fit();
+        // The box was placed for the size it had; it has not reached the screen yet.
+        if (size() != before && !event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+            adjustPosition(parentWidget());
+        }
+    }
+
+private:
+    QLabel* label(const char* name) const { return findChild<QLabel*>(QLatin1String(name)); }
+
+    // The height and width the frame of the window manager adds around a window, as it does to the parent.
+    QSize frame() const {
+        const QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        return window != nullptr && window->isVisible()
+                   ? (window->frameGeometry().size() - window->size()).expandedTo(QSize(0, 0))
+                   : QSize();
+    }
+
+    // Whether the box shows every line of its texts whole and lies within `area`.
+    bool fits(const QRect& area) const {
+        const QSize outer = size() + frame();
+        if (outer.width() > area.width() || outer.height() > area.height()) {
+            return false;
+        }
+        for (const QLabel* shown : {label("qt_msgbox_label"), label("qt_msgbox_informativelabel")}) {
+            if (shown != nullptr && !Room(*shown, QWIDGETSIZE_MAX).Fits(shown->text())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // On a narrow screen the box would make its labels wider than the screen takes: they are held to what
+    // it does, and the box is laid out anew.
+    void keepWithin(int width) {
+        const int excess = this->width() + frame().width() - width;
+        if (excess <= 0) {
+            return;
+        }
+        for (QLabel* shown : {label("qt_msgbox_label"), label("qt_msgbox_informativelabel")}) {
+            if (shown != nullptr) {
+                shown->setMaximumWidth(std::max(shown->width() - excess, 1));
+            }
+        }
+        setText(text());
+    }
+
+    void fit() {
+        // The box's own screen is not settled before it is first shown; it goes over its parent's.
+        const QScreen* on =
+            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        const QRect area = on->availableGeometry();
+        keepWithin(area.width());
+        if ((messagePaths_.isEmpty() && explanationPaths_.isEmpty()) || fits(area)) {
+            return;
+        }
+        setDetailedText(explanation_.isEmpty() ? message_ : message_ + QStringLiteral("\n\n") + explanation_);
+        setText(shortened(message_, messagePaths_, 0));
+        setInformativeText(shortened(explanation_, explanationPaths_, 0));
+        // Each text changes the box's width a little as the box lays it out anew: the paths are fitted to the
+        // narrowest width a label had, which the lines then fit at whatever width it settles at. What the
+        // box's height then still lacks of the room is taken off the room.
+        int narrowestMessage = QWIDGETSIZE_MAX;
+        int narrowestExplanation = QWIDGETSIZE_MAX;
+        int lacking = 0;
+        for (int round = 0; round < 8; ++round) {
+            layout()->activate();
+            QLabel* main = label("qt_msgbox_label");
+            QLabel* informative = label("qt_msgbox_informativelabel");
+            narrowestMessage = std::min(narrowestMessage, Room::WidthOf(*main));
+            const int texts = main->height() + (informative != nullptr ? informative->height() : 0);
+            const int room = area.height() - frame().height() - (height() - texts) - lacking;
+            QString explanation = explanation_;
+            int explanationNeeds = 0;
+            if (informative != nullptr) {
+                narrowestExplanation = std::min(narrowestExplanation, Room::WidthOf(*informative));
+                explanationNeeds = Room(*informative, 0, narrowestExplanation).Needs(explanation_);
+            }
+            const auto [messageHeight, explanationHeight] =
+                shares(room, Room(*main, 0, narrowestMessage).Needs(message_), explanationNeeds);
+            const QString message =
+                fitted(message_, messagePaths_, Room(*main, messageHeight, narrowestMessage));
+            if (informative != nullptr) {
+                explanation = fitted(explanation_, explanationPaths_,
+                                     Room(*informative, explanationHeight, narrowestExplanation));
+            }
+            if (message == text() && explanation == informativeText()) {
+                if (fits(area)) {
+                    return;
+                }
+                lacking += std::max(height() + frame().height() - area.height(), 1);
+            }
+            setText(message);
+            setInformativeText(explanation);
+        }
+    }
+
+    const QString message_;
+    const QString explanation_;
+    const QList<Span> messagePaths_;
+    const QList<Span> explanationPaths_;
+};
 
 } // namespace
 
 QMessageBox* MessageDialog::make(QWidget* parent) const {
-    auto* box = new QMessageBox(parent);
+    auto* box = new FittingBox(parent, *this);
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(Title);
-    // However long a path, the buttons stay on the screen: each text may take a quarter of it, at
-    // the narrowest the box wraps a long text to. What is left out of a text is in the details.
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const int width = std::max(std::min(area.width() / 2, 500) - 100, 100);
-    const QString message = fitted(Message, box->font(), width, area.height() / 4);
-    const QString explanation = fitted(Explanation, box->font(), width, area.height() / 4);
-    box->setText(message);
-    box->setInformativeText(explanation);
-    if (message != Message || explanation != Explanation) {
-        box->setDetailedText(Explanation.isEmpty() ? Message
-                                                   : Message + QStringLiteral("\n\n") + Explanation);
-    }
     // Paths and the system's texts are shown as they are, never taken for markup. The box has a
     // setter for its main text's format only; the explanation's label would guess, so every label is
     // told.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QMessageBox;
 class QWidget;
@@ -10,7 +11,8 @@ namespace platform {
 
 // A message window: a title, the message, its explanation and up to three buttons. The action button
 // is the default (Return), the cancel button answers Escape; an empty caption leaves its button out.
-// A caption may mark its access key with '&'.
+// A caption may mark its access key with '&'. A text too long for the screen is shortened in the paths it
+// names, each in its middle, and shown whole in the details.
 class MessageDialog {
 public:
     enum class Answer { Action, AlternateAction, Cancel, Unanswered };
@@ -21,6 +23,9 @@ public:
     QString ActionButton;
     QString AlternateActionButton;
     QString CancelButton;
+    // The paths the message and the explanation name, as they stand there: the only parts of them that are
+    // ever shortened, so that the words around them are read whole.
+    QStringList Paths;
 
     // Asks over `parent` (transient for it and centred over it; over the screen without one) and
     // returns the answer. Unanswered when the program must end with no one to ask, or the window was

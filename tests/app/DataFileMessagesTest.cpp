@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
@@ -1319,4 +1320,68 @@ TEST(StartNotice, UnreadableFileSaysWhyInTheInterfaceLanguage) {
     EXPECT_TRUE(text.contains(QStringLiteral("Zu viele Ebenen symbolischer Links"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ELOOP)))) << text.toStdString();
     QFile::remove(path);
+}
+
+// The failed save's question in every language, with the reasons that name a folder and with long paths:
+// only the paths are shortened, each in its own middle, so the words between the file and the folder and
+// the reason are read whole, and the box lies on the screen. CTest runs this at scales of 2.5 and 3 too.
+TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
+    const auto pathOf = [](const QString& name) {
+        QString path = QStringLiteral("/home/u");
+        while (path.size() < 3300) {
+            path += u'/' + name + QString::number(path.size());
+        }
+        return path;
+    };
+    const QString why = QStringLiteral("Permission denied");
+    const struct {
+        const char* what;
+        QString folder;
+        int reason; // 0 another program changed the file, 1 the folder cannot be written, 2 not a folder
+    } shapes[] = {
+        {"a short path", QStringLiteral("/home/user/.config"), 0},
+        {"a long path with blanks", pathOf(QStringLiteral("ein Ordner mit Leerzeichen ")), 0},
+        {"a long path without blanks", pathOf(QStringLiteral("Ordner").repeated(30)), 0},
+        {"a folder that cannot be written", pathOf(QStringLiteral("ein Ordner mit Leerzeichen ")), 1},
+        {"a folder of names without blanks", pathOf(QStringLiteral("Ordner").repeated(30)), 1},
+        {"a folder that is not one", pathOf(QStringLiteral("Ordner").repeated(30)), 2},
+    };
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    for (const std::int32_t language : {0, 1, 2, 6}) {
+        for (const auto& c : shapes) {
+            SCOPED_TRACE(testing::Message() << language << " " << c.what);
+            const QString path = c.folder + u'/' + kFileName;
+            const QString reason = c.reason == 0   ? DataFileMessages::Changed(language)
+                                   : c.reason == 1 ? DataFileMessages::FolderNotWritable(language, c.folder, why)
+                                                   : DataFileMessages::NotAFolder(language, c.folder);
+            const platform::MessageDialog question =
+                DataFileMessages::SaveFailed(language, path, reason, DataFileMessages::Kept::Previous);
+            // The reason's words, the folder left out, and the sentence's words around the path and the reason.
+            const QString& all = question.Explanation;
+            const qsizetype nameAt = all.indexOf(path) + path.size() - kFileName.size();
+            QStringList words = reason.split(c.folder);
+            words << all.left(all.indexOf(path) + 7) << all.mid(nameAt, all.indexOf(reason) - nameAt)
+                  << all.mid(all.indexOf(reason) + reason.size());
+            bool looked = false;
+            QTimer::singleShot(0, &parent, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                looked = true;
+                const QString shown = box->informativeText();
+                for (const QString& part : words) {
+                    EXPECT_TRUE(shown.contains(part.trimmed())) << part.toStdString() << "\n" << shown.toStdString();
+                }
+                if (c.reason != 0) {
+                    EXPECT_TRUE(shown.contains(c.folder.left(12))) << shown.toStdString();
+                }
+                const QRect area = box->screen()->availableGeometry();
+                EXPECT_TRUE(area.contains(box->frameGeometry()));
+                box->done(-1);
+            });
+            question.ShowModalWithin(&parent);
+            EXPECT_TRUE(looked);
+        }
+    }
 }

@@ -61,13 +61,13 @@ def wait_for(condition, what, timeout=TIMEOUT):
 class XServer:
     """Xvfb on a free display, its screen mirrored in a file that the tests read."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
         self.fbdir = tempfile.mkdtemp(prefix="datrovix-fb-")
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
             # -noreset: the server would otherwise reset when its last client leaves, and a program started
             # right then (the second run of a session) could not connect.
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
              "-noreset", "-fbdir", self.fbdir],
             pass_fds=(write_fd,),
             stdout=subprocess.DEVNULL,
@@ -499,13 +499,14 @@ def check_well_formed(data):
 
 
 @contextlib.contextmanager
-def x_session(prefix="datrovix-e2e-"):
-    """A fresh virtual X server and a fresh folder, both gone afterwards; Skip where the tools are missing."""
+def x_session(prefix="datrovix-e2e-", size="1280x1024"):
+    """A fresh virtual X server of a screen of `size` and a fresh folder, both gone afterwards; Skip where the
+    tools are missing."""
     missing = missing_tools()
     if missing:
         raise Skip(" and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
     work = tempfile.mkdtemp(prefix=prefix)
-    server = XServer()
+    server = XServer(size)
     try:
         yield server, work
     finally:
@@ -513,18 +514,18 @@ def x_session(prefix="datrovix-e2e-"):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_case(doc, cases, file_cases=(), cleanup=None):
+def run_case(doc, cases, file_cases=(), cleanup=None, size="1280x1024"):
     """The command line of a script of cases: <datrovix executable> <case> <data file to start from>. Runs
-    the case on a fresh X server in a fresh folder (the cases in file_cases also get the data file);
-    `cleanup(work, case)` runs before the folder is removed. Returns the exit code: 0 passed, 1 failed,
-    SKIP skipped."""
+    the case on a fresh X server with a screen of `size` in a fresh folder (the cases in file_cases also get
+    the data file); `cleanup(work, case)` runs before the folder is removed. Returns the exit code: 0
+    passed, 1 failed, SKIP skipped."""
     if len(sys.argv) != 4 or sys.argv[2] not in cases:
         print(doc)
         return 2
     program, case, start_file = sys.argv[1:]
     extra = [start_file] if case in file_cases else []
     try:
-        with x_session() as (server, work):
+        with x_session(size=size) as (server, work):
             try:
                 failures = cases[case](server, program, work, *extra)
             finally:

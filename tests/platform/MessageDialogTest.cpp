@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using platform::MessageDialog;
@@ -88,6 +90,24 @@ QString pathOf(const QString& start, const QString& name, qsizetype length) {
     return path;
 }
 
+// The widest line of what `label` shows, laid out at the width it gives its text, breaking lines
+// between words as a label does, and that width.
+std::pair<qreal, int> widestLine(const QLabel& label) {
+    const int width = label.contentsRect().width() - 2 * label.margin() - std::max(label.indent(), 0);
+    QTextLayout layout(QString(label.text()).replace(u'\n', QChar::LineSeparator), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, width};
+}
+
 } // namespace
 
 // A path or reason that holds markup is read as it is, in the question and in the notices, whichever
@@ -150,6 +170,8 @@ TEST(MessageDialog, FitsTheScreenWhateverThePath) {
         const QString plain = QStringLiteral("The previous file is kept as it was.");
         MessageDialog dialog = withTexts(c.withPath, plain, c.pathInExplanation);
         dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
+        dialog.Paths = {c.withPath.section(u'\u201c', 1).section(u'\u201d', 0, 0),
+                        c.withPath.section(u'\u201c', 2).section(u'\u201d', 0, 0)};
         whileShown(dialog, c.asks, [&](QMessageBox& box) {
             QCoreApplication::processEvents();
             const QRect area = box.screen()->availableGeometry();
@@ -160,11 +182,80 @@ TEST(MessageDialog, FitsTheScreenWhateverThePath) {
                 const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
                 EXPECT_TRUE(area.contains(place)) << button->text().toStdString();
             }
-            EXPECT_TRUE(box.detailedText().contains(dialog.Message));
-            EXPECT_TRUE(box.detailedText().contains(dialog.Explanation));
             const QString shown = c.pathInExplanation ? box.informativeText() : box.text();
+            // A text shown whole needs no details.
+            if (shown != c.withPath) {
+                EXPECT_TRUE(box.detailedText().contains(dialog.Message));
+                EXPECT_TRUE(box.detailedText().contains(dialog.Explanation));
+            }
             EXPECT_TRUE(shown.startsWith(c.withPath.left(20))) << shown.toStdString();
             EXPECT_TRUE(shown.endsWith(c.withPath.right(20))) << shown.toStdString();
+        });
+    }
+}
+
+// Whatever the paths, only they are shortened, each in its own middle: the words around them, above all the
+// reason, are read whole; no line is wider than its label; and the box lies on the screen. CTest runs
+// this on screens of several sizes at scales from 1 to 3.
+TEST(MessageDialog, ShortensOnlyThePaths) {
+    const QString file = QStringLiteral("/DatrovaPrefsDataFile");
+    const QString reason = QStringLiteral("another program changed it after the start, so it is not replaced");
+    const QString saveFailed = QStringLiteral("The data file \u201c%1\u201d cannot be written: %2.");
+    const QString folderFailed = QStringLiteral("the folder \u201c%1\u201d cannot be written (Permission denied)");
+    const QString unbroken = pathOf(QStringLiteral("/home/u"), QStringLiteral("folder-%1"), 3300);
+    const QString blanks = pathOf(QStringLiteral("/home/u"), QStringLiteral("my folder with spaces"), 3300);
+    const QString longNames = pathOf(QStringLiteral("/home/u"), QString(190, u'n') + QStringLiteral("%1"), 3300);
+    const QString cjk = pathOf(QStringLiteral("/home/u"), QStringLiteral("\u6587\u4ef6\u5939%1"), 1500);
+    const struct {
+        const char* what;
+        bool pathInExplanation;
+        QString folder; // where the folder of the data file is named in the reason as well
+    } shapes[] = {
+        {"a short path", true, QStringLiteral("/home/user/.config/datrovix")},
+        {"a short path in the message", false, QStringLiteral("/home/user/.config/datrovix")},
+        {"a long path with blanks", true, blanks},
+        {"a long path without blanks", true, unbroken},
+        {"a long path without blanks in the message", false, unbroken},
+        {"long names without blanks", true, longNames},
+        {"a long path of CJK names", true, cjk},
+        {"two long paths with blanks", true, blanks},
+        {"two long paths without blanks", true, longNames},
+    };
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(c.what);
+        const bool two = QString::fromLatin1(c.what).startsWith(QStringLiteral("two"));
+        const QString path = c.folder + file;
+        const QString withPath = saveFailed.arg(path, two ? folderFailed.arg(c.folder) : reason);
+        const QString plain = QStringLiteral("The previous file is kept as it was.");
+        MessageDialog dialog = withTexts(withPath, plain, c.pathInExplanation);
+        dialog.AlternateActionButton = QStringLiteral("&Quit Without Saving");
+        dialog.Paths = {path, two ? c.folder : QString()};
+        whileShown(dialog, true, [&](QMessageBox& box) {
+            QCoreApplication::processEvents();
+            const QRect area = box.screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(box.frameGeometry()))
+                << box.frameGeometry().width() << "x" << box.frameGeometry().height() << " in " << area.width()
+                << "x" << area.height();
+            const QString shown = c.pathInExplanation ? box.informativeText() : box.text();
+            // The sentence around the paths is whole, and each path keeps its start and its file's name.
+            for (const QString& words :
+                 {QStringLiteral("The data file \u201c/home/u"), QStringLiteral("\u201d cannot be written: "),
+                  two ? QStringLiteral("Permission denied).") : QString(reason + u'.')}) {
+                EXPECT_TRUE(shown.contains(words)) << shown.toStdString();
+            }
+            EXPECT_TRUE(shown.contains(file + QStringLiteral("\u201d cannot"))) << shown.toStdString();
+            if (two) {
+                EXPECT_TRUE(shown.contains(QStringLiteral(": the folder \u201c/home/u"))) << shown.toStdString();
+            }
+            if (shown != withPath) {
+                EXPECT_TRUE(box.detailedText().contains(withPath));
+            }
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty()) {
+                    const auto [widest, width] = widestLine(*label);
+                    EXPECT_LE(widest, width) << label->text().toStdString();
+                }
+            }
         });
     }
 }
