@@ -231,18 +231,22 @@ private:
         setText(shortened(message_, messagePaths_, 0));
         setInformativeText(shortened(explanation_, explanationPaths_, 0));
         // Each text changes the box's width a little as the box lays it out anew: the paths are fitted to the
-        // narrowest width a label had, which the lines then fit at whatever width it settles at. What the
-        // box's height then still lacks of the room is taken off the room.
+        // narrowest width a label had with them, which the lines then fit at whatever width it settles at.
+        // The room for the texts is what the rest of the box leaves of the screen's height.
         int narrowestMessage = QWIDGETSIZE_MAX;
         int narrowestExplanation = QWIDGETSIZE_MAX;
-        int lacking = 0;
         for (int round = 0; round < 8; ++round) {
+            if (round == 1) {
+                narrowestMessage = narrowestExplanation = QWIDGETSIZE_MAX;
+            }
+            keepWithin(area.width());
             layout()->activate();
             QLabel* main = label("qt_msgbox_label");
             QLabel* informative = label("qt_msgbox_informativelabel");
             narrowestMessage = std::min(narrowestMessage, Room::WidthOf(*main));
-            const int texts = main->height() + (informative != nullptr ? informative->height() : 0);
-            const int room = area.height() - frame().height() - (height() - texts) - lacking;
+            const int texts = Room(*main, 0).Needs(text()) +
+                              (informative != nullptr ? Room(*informative, 0).Needs(informativeText()) : 0);
+            const int room = area.height() - frame().height() - (height() - texts);
             QString explanation = explanation_;
             int explanationNeeds = 0;
             if (informative != nullptr) {
@@ -258,10 +262,7 @@ private:
                                      Room(*informative, explanationHeight, narrowestExplanation));
             }
             if (message == text() && explanation == informativeText()) {
-                if (fits(area)) {
-                    return;
-                }
-                lacking += std::max(height() + frame().height() - area.height(), 1);
+                return;
             }
             setText(message);
             setInformativeText(explanation);
