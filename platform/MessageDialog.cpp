@@ -235,7 +235,7 @@ private:
         // The room for the texts is what the rest of the box leaves of the screen's height.
         int narrowestMessage = QWIDGETSIZE_MAX;
         int narrowestExplanation = QWIDGETSIZE_MAX;
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 4; ++round) {
             if (round == 1) {
                 narrowestMessage = narrowestExplanation = QWIDGETSIZE_MAX;
             }
