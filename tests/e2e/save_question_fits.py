@@ -12,25 +12,31 @@ ends with 1 and leaves the editor's file as it was.
   two-paths-at-2   no editor: the 3,300-character folder of the data file cannot take the new file (a
                    read-only mount), and the question names the file and the folder, at a scale of 2
 
-What the question's text shows of the sentence around the paths is read in process (the message window's
-and the data file messages' tests): X offers no way to read a label's text from outside.
+The question's texts are read as a screen reader reads them: the program runs with a session bus of its own
+and the accessibility bus it leads to, and the texts of the question's labels are asked for there (gdbus).
+The message must say the whole reason and the words between the paths, and name each path by its start and
+the file by its name.
 
 Usage: save_question_fits.py <datrovix executable> <case> <data file to start from>
 """
 
+import ast
+import contextlib
 import os
+import re
 import shutil
 import subprocess
 import sys
 
 from data_path import CHANGED, ended, said
 from user_sessions import make_read_only, private_mounts, session_case
-from x11session import (FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, Skip, read, run_case,
-                        without_calendar_at_start)
+from x11session import (FILE_NAME, QUIT_WITHOUT_SAVING, SAVE_QUESTION, TIMEOUT, Failure, Skip, read, run_case,
+                        wait_for, without_calendar_at_start)
 
 SCREEN = (1600, 1200)
 LENGTH = 3300
 BLANKS = "ein Ordner mit Leerzeichen "
+REASON = CHANGED + ", daher wird sie nicht ersetzt"
 # Names of 180 letters and more, with nothing a line may break at.
 UNBROKEN = "Ordner" * 30
 
@@ -43,6 +49,86 @@ def long_folder(start, name):
     return path
 
 
+@contextlib.contextmanager
+def accessibility_bus(server):
+    """A session bus of its own for the programs started within, which leads them to an accessibility bus;
+    yields that bus's address. Every program started within exposes its windows there."""
+    missing = [tool for tool in ("dbus-daemon", "gdbus") if shutil.which(tool) is None]
+    if missing:
+        raise Skip(" and ".join(missing) + " not installed")
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                           env=dict(os.environ, DISPLAY=server.display))
+    try:
+        session = bus.stdout.readline().strip()
+        if not session:
+            raise Failure("the session bus did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session
+        # Asked for before the program starts, the accessibility bus is there when the program looks for it.
+        answer = gdbus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        yield ast.literal_eval(answer)[0]
+    finally:
+        bus.terminate()
+        bus.wait(timeout=TIMEOUT)
+
+
+def gdbus(bus, destination, path, method, *args):
+    """The answer of one D-Bus call, as gdbus prints it; `bus` is --session or an address."""
+    where = ["--session"] if bus == "--session" else ["--address", bus]
+    done = subprocess.run(["gdbus", "call", *where, "--dest", destination, "--object-path", path,
+                           "--method", method, *args], capture_output=True, text=True, timeout=TIMEOUT)
+    if done.returncode != 0:
+        raise Failure(f"gdbus {method} on {destination} {path}: {done.stderr.strip()}")
+    return done.stdout.strip()
+
+
+def shown_texts(address, pid, title):
+    """The texts of the window titled `title` of the program `pid`, as a screen reader reads them: the names
+    of the window's accessible objects, its labels' texts among them."""
+    def call(name, path, method, *args):
+        return gdbus(address, name, path, method, *args)
+
+    def name_of(owner, path):
+        answer = call(owner, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+        return ast.literal_eval(answer[len("(<"):-len(">,)")])
+
+    def children(owner, path):
+        # One at a time: the list of all children leaves out a window whose parent is another window.
+        count = call(owner, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible",
+                     "ChildCount")
+        return [re.search(r"objectpath '([^']+)'",
+                          call(owner, path, "org.a11y.atspi.Accessible.GetChildAtIndex", str(i))).group(1)
+                for i in range(int(count.strip("(<>,)")))]
+
+    def owner():
+        def bus(method, *args):
+            return call("org.freedesktop.DBus", "/org/freedesktop/DBus", f"org.freedesktop.DBus.{method}",
+                        *args)
+
+        for name in ast.literal_eval(bus("ListNames"))[0]:
+            if name.startswith(":"):
+                with contextlib.suppress(Failure):
+                    answer = bus("GetConnectionUnixProcessID", name)
+                    if re.search(rf"\b{pid}\b", answer):
+                        return name
+        return None
+
+    program = wait_for(owner, "the program on the accessibility bus")
+
+    def window():
+        found = [path for path in children(program, "/org/a11y/atspi/accessible/root")
+                 if name_of(program, path) == title]
+        return found[0] if found else None
+
+    texts, waiting = [], [wait_for(window, f"the window {title!r} on the accessibility bus")]
+    while waiting:
+        path = waiting.pop()
+        texts.append(name_of(program, path))
+        waiting += children(program, path)
+    return texts
+
+
 def question_case(server, program, work, start_file, scale, name, read_only=False):
     if read_only:
         if shutil.which("mount") is None:
@@ -51,7 +137,8 @@ def question_case(server, program, work, start_file, scale, name, read_only=Fals
         if why is not None:
             raise Skip(f"this machine does not let the test mount a file system ({why})")
     os.environ["QT_SCALE_FACTOR"] = scale
-    with session_case(server, program, work, "fits") as (session, _, failures):
+    with accessibility_bus(server) as address, \
+            session_case(server, program, work, "fits") as (session, _, failures):
         if name is not None:
             session.config = long_folder(session.config, name)
             session.path = os.path.join(session.config, FILE_NAME)
@@ -78,6 +165,16 @@ def question_case(server, program, work, start_file, scale, name, read_only=Fals
         print(f"the question lies at {x},{y}, {width} x {height}")
         if x < 0 or y < 0 or x + width > SCREEN[0] or y + height > SCREEN[1]:
             failures.append(f"the question ({width} x {height} at {x},{y}) is not within the screen")
+        shown = "\n".join(shown_texts(address, session.run.pid, SAVE_QUESTION.strip("^$")))
+        words = [f"Die Datendatei \u201e{session.path[:20]}",
+                 f"/{FILE_NAME}\u201c kann nicht geschrieben werden: "]
+        if read_only:
+            words += [f": in den Ordner \u201e{session.config[:20]}",
+                      "\u201c kann nicht geschrieben werden (", ")."]
+        else:
+            words.append(f": {REASON}.")
+        failures += [f"the question does not say {part!r}; it says:\n{shown}" for part in words
+                     if part not in shown]
         session.run.keys(question, QUIT_WITHOUT_SAVING)
         ended(session.run, "Quit Without Saving", 1, failures)
         if read_only:
