@@ -213,7 +213,7 @@ QString fileName(const QString& path) {
 
 // The folder a reason of our own names, as the language's text put it there; nothing for the system's.
 QString folderIn(const Texts& t, const QString& why) {
-    for (const char16_t* naming : {t.notAFolder, t.folderNotWritable}) {
+    for (const char16_t* naming : {t.notAFolder, t.folderNotWritable, t.folderNotSearchable}) {
         const QString form = text(naming);
         const QString before = form.section(QStringLiteral("%1"), 0, 0);
         const QString after = form.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0);

@@ -218,6 +218,12 @@ private:
         setText(text());
     }
 
+    // The narrowest widths the labels had.
+    struct Widths {
+        int message = QWIDGETSIZE_MAX;
+        int explanation = QWIDGETSIZE_MAX;
+    };
+
     void fit() {
         // The box's own screen is not settled before it is first shown; it goes over its parent's.
         const QScreen* on =
@@ -232,41 +238,44 @@ private:
         setInformativeText(shortened(explanation_, explanationPaths_, 0));
         // Each text changes the box's width a little as the box lays it out anew: the paths are fitted to the
         // narrowest width a label had with them, which the lines then fit at whatever width it settles at.
-        // The room for the texts is what the rest of the box leaves of the screen's height.
-        int narrowestMessage = QWIDGETSIZE_MAX;
-        int narrowestExplanation = QWIDGETSIZE_MAX;
-        for (int round = 0; round < 4; ++round) {
-            if (round == 1) {
-                narrowestMessage = narrowestExplanation = QWIDGETSIZE_MAX;
+        Widths narrowest;
+        for (int round = 0; round < 4 && refit(area, narrowest); ++round) {
+            if (round == 0) {
+                narrowest = Widths();
             }
-            keepWithin(area.width());
-            layout()->activate();
-            QLabel* main = label("qt_msgbox_label");
-            QLabel* informative = label("qt_msgbox_informativelabel");
-            narrowestMessage = std::min(narrowestMessage, Room::WidthOf(*main));
-            const int texts = Room(*main, 0).Needs(text()) +
-                              (informative != nullptr ? Room(*informative, 0).Needs(informativeText()) : 0);
-            const int room = area.height() - frame().height() - (height() - texts);
-            QString explanation = explanation_;
-            int explanationNeeds = 0;
-            if (informative != nullptr) {
-                narrowestExplanation = std::min(narrowestExplanation, Room::WidthOf(*informative));
-                explanationNeeds = Room(*informative, 0, narrowestExplanation).Needs(explanation_);
-            }
-            const auto [messageHeight, explanationHeight] =
-                shares(room, Room(*main, 0, narrowestMessage).Needs(message_), explanationNeeds);
-            const QString message =
-                fitted(message_, messagePaths_, Room(*main, messageHeight, narrowestMessage));
-            if (informative != nullptr) {
-                explanation = fitted(explanation_, explanationPaths_,
-                                     Room(*informative, explanationHeight, narrowestExplanation));
-            }
-            if (message == text() && explanation == informativeText()) {
-                return;
-            }
-            setText(message);
-            setInformativeText(explanation);
         }
+    }
+
+    // Fits the texts once more to the labels as the box lays them out now, at the narrowest widths they
+    // had; whether that changed them. The room for the texts is what the rest of the box leaves of the
+    // screen's height.
+    bool refit(const QRect& area, Widths& narrowest) {
+        keepWithin(area.width());
+        layout()->activate();
+        const QLabel& main = *label("qt_msgbox_label");
+        const QLabel* informative = label("qt_msgbox_informativelabel");
+        narrowest.message = std::min(narrowest.message, Room::WidthOf(main));
+        if (informative != nullptr) {
+            narrowest.explanation = std::min(narrowest.explanation, Room::WidthOf(*informative));
+        }
+        const int texts = Room(main, 0).Needs(text()) +
+                          (informative != nullptr ? Room(*informative, 0).Needs(informativeText()) : 0);
+        const int room = area.height() - frame().height() - (height() - texts);
+        const int explanationNeeds =
+            informative != nullptr ? Room(*informative, 0, narrowest.explanation).Needs(explanation_) : 0;
+        const auto [messageHeight, explanationHeight] =
+            shares(room, Room(main, 0, narrowest.message).Needs(message_), explanationNeeds);
+        const QString message = fitted(message_, messagePaths_, Room(main, messageHeight, narrowest.message));
+        const QString explanation = informative != nullptr
+                                        ? fitted(explanation_, explanationPaths_,
+                                                 Room(*informative, explanationHeight, narrowest.explanation))
+                                        : explanation_;
+        if (message == text() && explanation == informativeText()) {
+            return false;
+        }
+        setText(message);
+        setInformativeText(explanation);
+        return true;
     }
 
     const QString message_;

@@ -17,6 +17,8 @@ packages+=(libqt6multimedia6 qt6-qpa-plugins)
 packages+=(desktop-file-utils)
 # Qt's own texts (a line editor's context menu, a message box's details button) in the interface language.
 packages+=(qt6-translations-l10n)
+# The tests read a window's texts as a screen reader does, over the accessibility bus, with gdbus.
+packages+=(at-spi2-core libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1337,7 +1337,9 @@ TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
     const struct {
         const char* what;
         QString folder;
-        int reason; // 0 another program changed the file, 1 the folder cannot be written, 2 not a folder
+        // 0 another program changed the file, 1 the folder cannot be written, 2 not a folder, 3 the folder
+        // cannot be searched
+        int reason;
     } shapes[] = {
         {"a short path", QStringLiteral("/home/user/.config"), 0},
         {"a long path with blanks", pathOf(QStringLiteral("ein Ordner mit Leerzeichen ")), 0},
@@ -1345,6 +1347,7 @@ TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
         {"a folder that cannot be written", pathOf(QStringLiteral("ein Ordner mit Leerzeichen ")), 1},
         {"a folder of names without blanks", pathOf(QStringLiteral("Ordner").repeated(30)), 1},
         {"a folder that is not one", pathOf(QStringLiteral("Ordner").repeated(30)), 2},
+        {"a folder that cannot be searched", pathOf(QStringLiteral("ein Ordner mit Leerzeichen ")), 3},
     };
     QWidget parent;
     parent.resize(300, 200);
@@ -1353,12 +1356,15 @@ TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
         for (const auto& c : shapes) {
             SCOPED_TRACE(testing::Message() << language << " " << c.what);
             const QString path = c.folder + u'/' + kFileName;
-            const QString reason = c.reason == 0   ? DataFileMessages::Changed(language)
-                                   : c.reason == 1 ? DataFileMessages::FolderNotWritable(language, c.folder, why)
-                                                   : DataFileMessages::NotAFolder(language, c.folder);
+            const QString reason =
+                c.reason == 0   ? DataFileMessages::Changed(language)
+                : c.reason == 1 ? DataFileMessages::FolderNotWritable(language, c.folder, why)
+                : c.reason == 2 ? DataFileMessages::NotAFolder(language, c.folder)
+                                : DataFileMessages::FolderNotSearchable(language, c.folder, why);
             const platform::MessageDialog question =
                 DataFileMessages::SaveFailed(language, path, reason, DataFileMessages::Kept::Previous);
-            // The reason's words, the folder left out, and the sentence's words around the path and the reason.
+            // The reason's words, the folder left out, and the sentence's words around the path and the
+            // reason.
             const QString& all = question.Explanation;
             const qsizetype nameAt = all.indexOf(path) + path.size() - kFileName.size();
             QStringList words = reason.split(c.folder);
@@ -1371,10 +1377,14 @@ TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
                 looked = true;
                 const QString shown = box->informativeText();
                 for (const QString& part : words) {
-                    EXPECT_TRUE(shown.contains(part.trimmed())) << part.toStdString() << "\n" << shown.toStdString();
+                    EXPECT_TRUE(shown.contains(part.trimmed())) << part.toStdString() << "\n"
+                                                                << shown.toStdString();
                 }
                 if (c.reason != 0) {
                     EXPECT_TRUE(shown.contains(c.folder.left(12))) << shown.toStdString();
+                }
+                if (c.folder.size() < 100) {
+                    EXPECT_EQ(shown, all);
                 }
                 const QRect area = box->screen()->availableGeometry();
                 EXPECT_TRUE(area.contains(box->frameGeometry()));

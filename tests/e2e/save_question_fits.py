@@ -55,7 +55,7 @@ def accessibility_bus(server):
     yields that bus's address. Every program started within exposes its windows there."""
     missing = [tool for tool in ("dbus-daemon", "gdbus") if shutil.which(tool) is None]
     if missing:
-        raise Skip(" and ".join(missing) + " not installed")
+        raise Skip(" and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                            env=dict(os.environ, DISPLAY=server.display))
@@ -65,7 +65,10 @@ def accessibility_bus(server):
             raise Failure("the session bus did not start")
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = session
         # Asked for before the program starts, the accessibility bus is there when the program looks for it.
-        answer = gdbus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        try:
+            answer = gdbus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+        except Failure as failure:
+            raise Skip(f"no accessibility bus (scripts/install-deps.sh installs at-spi2-core): {failure}")
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         yield ast.literal_eval(answer)[0]
     finally:

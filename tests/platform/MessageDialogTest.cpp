@@ -199,12 +199,15 @@ TEST(MessageDialog, FitsTheScreenWhateverThePath) {
 // this on screens of several sizes at scales from 1 to 3.
 TEST(MessageDialog, ShortensOnlyThePaths) {
     const QString file = QStringLiteral("/DatrovaPrefsDataFile");
-    const QString reason = QStringLiteral("another program changed it after the start, so it is not replaced");
+    const QString reason =
+        QStringLiteral("another program changed it after the start, so it is not replaced");
     const QString saveFailed = QStringLiteral("The data file \u201c%1\u201d cannot be written: %2.");
-    const QString folderFailed = QStringLiteral("the folder \u201c%1\u201d cannot be written (Permission denied)");
+    const QString folderFailed =
+        QStringLiteral("the folder \u201c%1\u201d cannot be written (Permission denied)");
     const QString unbroken = pathOf(QStringLiteral("/home/u"), QStringLiteral("folder-%1"), 3300);
     const QString blanks = pathOf(QStringLiteral("/home/u"), QStringLiteral("my folder with spaces"), 3300);
-    const QString longNames = pathOf(QStringLiteral("/home/u"), QString(190, u'n') + QStringLiteral("%1"), 3300);
+    const QString longNames =
+        pathOf(QStringLiteral("/home/u"), QString(190, u'n') + QStringLiteral("%1"), 3300);
     const QString cjk = pathOf(QStringLiteral("/home/u"), QStringLiteral("\u6587\u4ef6\u5939%1"), 1500);
     const struct {
         const char* what;
@@ -234,8 +237,8 @@ TEST(MessageDialog, ShortensOnlyThePaths) {
             QCoreApplication::processEvents();
             const QRect area = box.screen()->availableGeometry();
             EXPECT_TRUE(area.contains(box.frameGeometry()))
-                << box.frameGeometry().width() << "x" << box.frameGeometry().height() << " in " << area.width()
-                << "x" << area.height();
+                << box.frameGeometry().width() << "x" << box.frameGeometry().height() << " in "
+                << area.width() << "x" << area.height();
             const QString shown = c.pathInExplanation ? box.informativeText() : box.text();
             // The sentence around the paths is whole, and each path keeps its start and its file's name.
             for (const QString& words :
@@ -245,7 +248,12 @@ TEST(MessageDialog, ShortensOnlyThePaths) {
             }
             EXPECT_TRUE(shown.contains(file + QStringLiteral("\u201d cannot"))) << shown.toStdString();
             if (two) {
-                EXPECT_TRUE(shown.contains(QStringLiteral(": the folder \u201c/home/u"))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QStringLiteral(": the folder \u201c/home/u")))
+                    << shown.toStdString();
+            }
+            // A short path leaves room enough on any screen to be shown whole.
+            if (c.folder.size() < 100) {
+                EXPECT_EQ(shown, withPath);
             }
             if (shown != withPath) {
                 EXPECT_TRUE(box.detailedText().contains(withPath));
