@@ -48,6 +48,7 @@ QString detailsButton() {
     platform::MessageDialog message;
     message.Title = QStringLiteral("Datrovix");
     message.Message = QString(20000, u'x');
+    message.Paths = {message.Message}; // only paths are shortened
     const QPointer<QMessageBox> box = message.ShowWithin(nullptr);
     QString caption;
     for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
