@@ -196,7 +196,30 @@ void Window::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         KeepOnScreen();
+        // The window exists on the display by now; its first exposure tells when it stands where it is
+        // shown.
+        if (QWindow* handle = windowHandle()) {
+            awaitingPlace_ = true;
+            handle->installEventFilter(this);
+        }
+        Event_Shown();
     }
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && awaitingPlace_ && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        awaitingPlace_ = false;
+        watched->removeEventFilter(this);
+        if (!closed_) {
+            try {
+                Event_Placed();
+            } catch (...) {
+                ReportUnhandledException("Window.Placed");
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Window::SetVisible(bool visible) {

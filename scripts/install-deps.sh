@@ -15,6 +15,8 @@ packages=(
 packages+=(libqt6multimedia6 qt6-qpa-plugins)
 # The tests check the installed desktop entry with desktop-file-validate.
 packages+=(desktop-file-utils)
+# A light window manager for the tests that need one (a framed, placed window, its configure answers).
+packages+=(openbox)
 
 missing=()
 for p in "${packages[@]}"; do
