@@ -209,17 +209,19 @@ void Window::showEvent(QShowEvent* event) {
 bool Window::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && awaitingPlace_ && watched == windowHandle() &&
         windowHandle()->isExposed()) {
-        awaitingPlace_ = false;
         watched->removeEventFilter(this);
-        if (!closed_) {
-            try {
-                Event_Placed();
-            } catch (...) {
-                ReportUnhandledException("Window.Placed");
-            }
-        }
+        placed();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Window::placed() {
+    awaitingPlace_ = false;
+    try {
+        Event_Placed();
+    } catch (...) {
+        ReportUnhandledException("Window.Placed");
+    }
 }
 
 void Window::SetVisible(bool visible) {
@@ -405,6 +407,11 @@ void Window::Close() {
 
 void Window::runClose() {
     closed_ = true;
+    // Closed before it ever showed on the screen (a quit right after the start), the window stands where
+    // the system put it: no input has reached it.
+    if (awaitingPlace_) {
+        placed();
+    }
     try {
         Event_Close();
     } catch (...) {

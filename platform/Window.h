@@ -126,8 +126,9 @@ public:
     virtual void HandBackData() {}
 
     // Event_Shown is raised when the window is shown, Event_Placed when it first shows on the screen after
-    // that. In between it takes the place the screen, the scale and the window manager give it (a window
-    // manager answers the mapping before the window is exposed); no input can have moved it.
+    // that, or closes before it did. In between it takes the place the screen, the scale and the window
+    // manager give it (a window manager answers the mapping before the window is exposed); no input can
+    // have moved it.
     virtual void Event_Shown() {}
     virtual void Event_Placed() {}
 
@@ -162,6 +163,8 @@ private:
     // The frame's margins, known once the window manager has framed the window, estimated before.
     QMargins frameMarginsOrEstimate() const;
     void becomeDialogOf(Window* opener);
+    // Raises Event_Placed for this showing.
+    void placed();
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;

@@ -53,7 +53,8 @@ QByteArray withPlaces(const QRect& main, const QPoint& calendar, bool calendarAt
 // What happens to a window between its showing and its first exposure: nothing, or what a window manager
 // does when it maps a window (it keeps a size to its resize steps, one device pixel less at a fractional
 // scale, or the window below a panel), after the first turn of the loop noted the start, as a real window
-// manager answers, or before. And after: nothing, or the user moves a window, or opens the calendar.
+// manager answers, or before. And after: nothing, or the user moves a window, or opens the calendar; or the
+// quit comes before the windows are exposed.
 enum class Wm { Nothing, RoundsMainSize, MovesCalendar, RoundsMainSizeEarly };
 enum class User { Nothing, MovesMain, MovesCalendar, OpensCalendar, MovesClosesAndOpensCalendar };
 
@@ -65,6 +66,7 @@ struct Case {
     Wm wm;
     User user;
     bool changed;
+    bool exposedBeforeQuit = true;
 };
 
 std::vector<Case> casesOn(const QScreen& screen) {
@@ -87,6 +89,8 @@ std::vector<Case> casesOn(const QScreen& screen) {
          Wm::MovesCalendar, User::Nothing, false},
         {"the user opens the calendar, stored at (-3000, 120)", mainFits, farLeft, false, Wm::Nothing,
          User::OpensCalendar, false},
+        {"the quit comes before the windows are exposed", mainFits, farLeft, true, Wm::RoundsMainSize,
+         User::Nothing, false, false},
         {"the user moves the main window", mainFits, calendarFits, false, Wm::Nothing, User::MovesMain, true},
         {"the user moves the main window the window manager rounded", mainFits, calendarFits, false,
          Wm::RoundsMainSize, User::MovesMain, true},
@@ -165,12 +169,14 @@ void run(const Case& c) {
     if (c.wm != Wm::RoundsMainSizeEarly) {
         windowManagerAnswers(c.wm, *main, calendar);
     }
-    QApplication::processEvents();
-    ASSERT_TRUE(main->windowHandle()->isExposed());
-    userActs(c.user, *main, calendar);
-    const bool calendarOpen =
-        c.calendarAtStart || c.user == User::OpensCalendar || c.user == User::MovesClosesAndOpensCalendar;
-    ASSERT_EQ(WindowCalendar::existing() != nullptr, calendarOpen);
+    if (c.exposedBeforeQuit) {
+        QApplication::processEvents();
+        ASSERT_TRUE(main->windowHandle()->isExposed());
+        userActs(c.user, *main, calendar);
+        const bool calendarOpen =
+            c.calendarAtStart || c.user == User::OpensCalendar || c.user == User::MovesClosesAndOpensCalendar;
+        ASSERT_EQ(WindowCalendar::existing() != nullptr, calendarOpen);
+    }
 
     const QByteArray edited = editorSaves(path, start);
     testing::internal::CaptureStderr();
