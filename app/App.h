@@ -120,6 +120,13 @@ public:
     // The texts Qt draws itself (context menus, a message box's details button) in the same language.
     void InitQtTextsSprachbezogen();
 
+    // The windows whose places the data file keeps. Once shown, a window takes the place the screen, the
+    // scale and the window manager give it; placed, it has handed that place back. Where the run had not
+    // changed the window's place before it was shown, the place it took is no change of the run either.
+    enum class PlacedWindow { Main, Calendar };
+    void WindowShown(PlacedWindow window);
+    void WindowPlaced(PlacedWindow window);
+
     // Dock tile.
     void UpdateDockItem();
     void DisplayDayInDockItem(const QColor& colour);
@@ -185,6 +192,12 @@ private:
     // The bytes the file holds up to its last entry line (or whole, when nothing lies beyond).
     static QByteArray headOf(const SavedData& data);
     QByteArray preferencesHead() const;
+
+    using WindowPlace = std::array<std::int32_t, 4>;
+    static WindowPlace placeIn(const SavedData& data, PlacedWindow window);
+    WindowPlace placeNow(PlacedWindow window) const;
+    // Per window: shown, not yet placed, and its place unchanged by the run when it was shown.
+    std::array<bool, 2> placeSettling_{};
 
     // What the start-up found to tell the user about the data file.
     enum class StartNotice { None, Unreadable, TooManyEntries };

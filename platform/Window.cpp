@@ -196,6 +196,31 @@ void Window::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         KeepOnScreen();
+        // The window exists on the display by now; its first exposure tells when it stands where it is
+        // shown.
+        if (QWindow* handle = windowHandle()) {
+            awaitingPlace_ = true;
+            handle->installEventFilter(this);
+        }
+        Event_Shown();
+    }
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && awaitingPlace_ && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        placed();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window::placed() {
+    awaitingPlace_ = false;
+    try {
+        Event_Placed();
+    } catch (...) {
+        ReportUnhandledException("Window.Placed");
     }
 }
 
@@ -382,6 +407,11 @@ void Window::Close() {
 
 void Window::runClose() {
     closed_ = true;
+    // Closed before it ever showed on the screen (a quit right after the start), the window stands where
+    // the system put it: no input has reached it.
+    if (awaitingPlace_) {
+        placed();
+    }
     try {
         Event_Close();
     } catch (...) {

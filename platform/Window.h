@@ -125,6 +125,13 @@ public:
     // display: used when the process ends without the quit routine (the display went away).
     virtual void HandBackData() {}
 
+    // Event_Shown is raised when the window is shown, Event_Placed when it first shows on the screen after
+    // that, or closes before it did. In between it takes the place the screen, the scale and the window
+    // manager give it (a window manager answers the mapping before the window is exposed); no input can
+    // have moved it.
+    virtual void Event_Shown() {}
+    virtual void Event_Placed() {}
+
     // Runs the held-back part of construction (controls' and window's Open). Called by Application.
     void runOpen();
 
@@ -146,6 +153,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class> friend class SingleWindow;
@@ -155,6 +163,8 @@ private:
     // The frame's margins, known once the window manager has framed the window, estimated before.
     QMargins frameMarginsOrEstimate() const;
     void becomeDialogOf(Window* opener);
+    // Raises Event_Placed for this showing.
+    void placed();
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;
@@ -166,6 +176,8 @@ private:
     bool opened_ = false;
     bool closed_ = false;
     bool constructing_ = false;
+    // Shown, and not yet exposed on the screen: Event_Placed is still to come.
+    bool awaitingPlace_ = false;
     int minWidth_ = 0;
     int minHeight_ = 0;
 };

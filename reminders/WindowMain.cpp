@@ -93,6 +93,19 @@ void WindowMain::Event_Resized() {
     ReportNewWindowSizeToGlobal();
 }
 
+void WindowMain::Event_Shown() {
+    if (App* application = app()) {
+        application->WindowShown(App::PlacedWindow::Main);
+    }
+}
+
+// Every move and resize the screen or the window manager made is reported already.
+void WindowMain::Event_Placed() {
+    if (App* application = app()) {
+        application->WindowPlaced(App::PlacedWindow::Main);
+    }
+}
+
 void WindowMain::LayOutLists() {
     for (WindowMainListBox1* list : listBox1_) {
         list->SetWidth(Width() / 2);

@@ -43,6 +43,8 @@ protected:
     void Event_Close() override {}
     void Event_Moved() override;
     void Event_Resized() override;
+    void Event_Shown() override;
+    void Event_Placed() override;
 
 private:
     void CreateControls0();

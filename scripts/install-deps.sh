@@ -19,6 +19,8 @@ packages+=(desktop-file-utils)
 packages+=(qt6-translations-l10n)
 # The tests read a window's texts as a screen reader does, over the accessibility bus, with gdbus.
 packages+=(at-spi2-core libglib2.0-bin)
+# A light window manager for the tests that need one (a framed, placed window, its configure answers).
+packages+=(openbox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -211,6 +211,17 @@ void WindowCalendar::HandBackData() {
     app()->gCalWindowY = Top();
 }
 
+void WindowCalendar::Event_Shown() {
+    app()->WindowShown(App::PlacedWindow::Calendar);
+}
+
+// The screen may have moved the calendar off its stored place, the window manager may have placed it
+// anew: it stores where it stands, as its Close does.
+void WindowCalendar::Event_Placed() {
+    HandBackData();
+    app()->WindowPlaced(App::PlacedWindow::Calendar);
+}
+
 bool WindowCalendar::FileClose_Action() {
     Close();
     return false;

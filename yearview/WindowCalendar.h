@@ -88,6 +88,8 @@ protected:
     void Event_Open() override;
     void Event_Close() override;
     void HandBackData() override;
+    void Event_Shown() override;
+    void Event_Placed() override;
     // The grid and its panel decide the size; a smaller window would cut months off.
     bool ShrinksToFitScreen() const override { return false; }
 

@@ -200,7 +200,7 @@ def colourful(rgb):
 class Program:
     """One run of the program in a given XDG_CONFIG_HOME."""
 
-    def __init__(self, server, program, config, runtime, command=None, preexec_fn=None):
+    def __init__(self, server, program, config, runtime, command=None, preexec_fn=None, env=None):
         self.server = server
         self.env = dict(os.environ)
         self.env.update(
@@ -210,6 +210,7 @@ class Program:
             XDG_RUNTIME_DIR=runtime,
             QT_ASSUME_STDERR_HAS_CONSOLE="1",
         )
+        self.env.update(env or {})
         self.env.pop("WAYLAND_DISPLAY", None)
         self.stderr_file = tempfile.TemporaryFile()
         self.process = subprocess.Popen(command or [program], env=self.env, stdout=subprocess.DEVNULL,
