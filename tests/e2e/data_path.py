@@ -344,8 +344,10 @@ def unreadable_then_mended_case(server, program, work, start_file, changes):
         os.symlink(other, session.path)
         os.symlink(session.path, other)
         session.start()
-        # The notice about the file that cannot be read comes over the main window; it waits for an answer
-        # that is not needed here.
+        # The notice about the file that cannot be read comes over the main window once the loop runs, and
+        # takes the keyboard: the keys of the move's check go to the main window only after it is up. It
+        # waits for an answer that is not needed here.
+        session.run.window(f"^{FILE_NAME} kann nicht gelesen werden$", "the notice about the unreadable file")
         if changes:
             move_main(session)
         os.remove(session.path)
