@@ -344,7 +344,7 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     }
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
-    if (!writer->Open(found.kind == DataFileFound::Kind::File)) {
+    if (!writer->Open(found)) {
         why = writer->UnwritableFolder().isEmpty()
                   ? reasonOf(gLanguage, *writer)
                   : DataFileMessages::FolderNotWritable(
@@ -352,9 +352,9 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
                         DataFileMessages::Reason(gLanguage, writer->FolderError()));
         return false;
     }
-    // Writing a large file takes a while: another program may change the path meanwhile.
-    const auto stillAsFound = [&real, &found] { return DataFileUnchangedSince(real, found); };
-    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit(stillAsFound)) {
+    // Writing a large file takes a while: another program may change the path meanwhile, and the writer
+    // replaces only what the look found.
+    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
         if (writer->Overtaken()) {
             kept =
                 QFileInfo(real).isFile() ? DataFileMessages::Kept::ThereNow : DataFileMessages::Kept::Nothing;

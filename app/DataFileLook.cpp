@@ -90,37 +90,71 @@ DataFileFound notRead(int error, bool regular) {
 
 } // namespace
 
-DataFileFound OpenDataFile(const QString& path, QFile& file, QIODevice::OpenMode mode) {
-    // Examined first: opening a device can have effects, and a socket cannot be opened at all.
-    const QByteArray native = QFile::encodeName(path);
+DataPathLook::DataPathLook(const QString& path) : native_(QFile::encodeName(path)) {
+    // O_PATH opens nothing: a FIFO is not waited on nor a device opened, and what lies there is examined
+    // through the descriptor before anything reads it.
+    fd_ = ::open(native_.constData(), O_PATH | O_CLOEXEC);
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        return notRead(errno, false);
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        found_ = notRead(errno, false);
+        return;
     }
-    if (!S_ISREG(info.st_mode)) {
-        return notRead(0, false);
+    found_ = notRead(0, S_ISREG(info.st_mode));
+    if (S_ISREG(info.st_mode)) {
+        found_.identity = identityOf(info);
+        found_.permissions = info.st_mode & 07777;
     }
-    // Without O_NONBLOCK the open of a FIFO put there meanwhile would wait for a writer that may never
-    // come; what was opened is examined again.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+DataPathLook::~DataPathLook() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+namespace {
+
+// Opens for reading the file that `pathFd` names, not whatever lies at its path by now.
+int reopen(int pathFd, const QByteArray& native, const DataFileFound::Identity& seen) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(pathFd);
+    const int fd = ::open(self.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) {
+        return fd;
+    }
+    // Without /proc the path is opened again: without blocking, since a FIFO may lie there by now,
+    // and only the file the look saw is taken.
+    const int again = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (again >= 0 && (::fstat(again, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != seen.device ||
+                       info.st_ino != seen.inode || ::fcntl(again, F_SETFL, 0) != 0)) {
+        ::close(again);
+        errno = EAGAIN;
+        return -1;
+    }
+    return again;
+}
+
+} // namespace
+
+DataFileFound DataPathLook::Open(QFile& file, QIODevice::OpenMode mode) {
+    if (found_.kind != DataFileFound::Kind::File) {
+        return found_;
+    }
+    const int fd = reopen(fd_, native_, found_.identity);
     if (fd < 0) {
-        return notRead(errno, false);
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags == -1 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        const DataFileFound found = notRead(S_ISREG(info.st_mode) ? errno : 0, false);
-        ::close(fd);
-        return found;
+        return notRead(errno == ENOENT ? EIO : errno, false); // never "no such file": a file is there
     }
     // Qt's file owns the descriptor from here on.
     if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return notRead(EIO, false);
     }
-    DataFileFound found = notRead(0, true);
-    found.identity = identityOf(info);
-    return found;
+    return found_;
+}
+
+DataFileFound OpenDataFile(const QString& path, QFile& file, QIODevice::OpenMode mode) {
+    DataPathLook look(path);
+    return look.Open(file, mode);
 }
 
 DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArrayView tail,
@@ -131,7 +165,10 @@ DataFileFound ExamineDataFile(const QString& path, QByteArrayView head, QByteArr
         return opened;
     }
     DataFileFound found = CompareDataFile(file, opened.identity.size, head, tail, known);
-    found.identity = opened.identity;
+    if (found.kind == DataFileFound::Kind::File) {
+        found.identity = opened.identity;
+        found.permissions = opened.permissions;
+    }
     return found;
 }
 
@@ -157,6 +194,17 @@ DataFileFound CompareDataFile(QIODevice& file, qint64 size, QByteArrayView head,
         found.holds = DataFileFound::Holds::Other;
     }
     return found;
+}
+
+bool DataFileMovedUnchanged(const QByteArray& nativeName, const DataFileFound& found) {
+    struct stat info {};
+    if (found.kind != DataFileFound::Kind::File || ::lstat(nativeName.constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    DataFileFound::Identity now = identityOf(info);
+    std::copy(std::begin(found.identity.changed), std::end(found.identity.changed), std::begin(now.changed));
+    return now == found.identity;
 }
 
 bool DataFileUnchangedSince(const QString& path, const DataFileFound& found) {

@@ -4,7 +4,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,37 +19,61 @@ DataFileWriter::Factory& factory() {
     return make;
 }
 
+// The temporary file's name beside the file: the file's own name, cut where it would make a name too
+// long, and six characters the system picks.
+QByteArray temporaryTemplate(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = native.first(slash + 1);
+    QByteArray name = native.sliced(slash + 1);
+    const QByteArray suffix = ".XXXXXX";
+    name.truncate(NAME_MAX - suffix.size());
+    return folder + name + suffix;
+}
+
+// Where a file system lacks a step (some network and FUSE file systems, an older kernel), it says so
+// with one of these.
+bool notOffered(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+bool linkNotOffered(int error) {
+    // A file system without hard links refuses with EPERM.
+    return notOffered(error) || error == EPERM || error == EMLINK;
+}
+
 } // namespace
 
-DataFileWriter::DataFileWriter(const QString& path) : file_(path) {}
+DataFileWriter::DataFileWriter(const QString& path) : path_(path) {}
 
-// An uncommitted QSaveFile removes its temporary file when it goes.
-DataFileWriter::~DataFileWriter() = default;
-
-bool DataFileWriter::Open(bool replacing) {
-    // The permissions are set before any byte goes in. Qt leaves errno as the failing call set it; it is
-    // read before anything else can change it.
-    errno = 0;
-    if (!file_.open(QIODevice::WriteOnly)) {
-        errorNumber_ = errno;
-        failed_ = true;
-        error_ = file_.errorString();
-        noteUnwritableFolder();
-        // A file that may not be written is not replaced: the system says why, and the message names
-        // the file already.
-        if (unwritableFolder_.isEmpty() && replacing &&
-            ::access(QFile::encodeName(file_.fileName()).constData(), W_OK) != 0) {
-            errorNumber_ = errno;
-            error_ = QString::fromLocal8Bit(std::strerror(errno));
-        }
-        return false;
+DataFileWriter::~DataFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
-    if (!replacing && !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        errorNumber_ = errno;
-        failed_ = true;
-        error_ = file_.errorString();
-        file_.cancelWriting();
-        return false;
+    removeTemporary();
+}
+
+bool DataFileWriter::Open(const DataFileFound& found) {
+    found_ = found;
+    const bool replacing = found.kind == DataFileFound::Kind::File;
+    // A file the user may not write is not replaced: the system says why, and the message names the
+    // file already.
+    if (replacing && ::access(QFile::encodeName(path_).constData(), W_OK) != 0) {
+        const int error = errno;
+        noteUnwritableFolder();
+        return fail(error);
+    }
+    QByteArray name = temporaryTemplate(path_);
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        noteUnwritableFolder();
+        return fail(error);
+    }
+    temporary_ = name;
+    // The permissions are set before any byte goes in; mkostemp made the file for the user alone.
+    if (replacing && ::fchmod(fd_, found.permissions) != 0) {
+        return fail(errno);
     }
     return true;
 }
@@ -57,80 +86,133 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
     // space left, a file-size limit). The rest goes from where the last write stopped, not as a copy:
     // the lines beyond the entries may be most of the memory the program holds.
     const QByteArrayView all(bytes);
-    errno = 0;
-    qint64 done = WriteBytes(file_, all);
-    while (done > 0 && done < all.size()) {
-        const qint64 more = WriteBytes(file_, all.sliced(done));
-        done = more > 0 ? done + more : more;
-    }
-    if (done != bytes.size()) {
-        errorNumber_ = errno;
-        failed_ = true;
-        error_ = file_.errorString();
-        if (error_.isEmpty() || file_.error() == QFileDevice::NoError) {
-            errorNumber_ = 0;
-            error_ = QStringLiteral("short write");
+    for (qsizetype done = 0; done < all.size();) {
+        errno = 0;
+        const qint64 more = WriteBytes(fd_, all.sliced(done));
+        if (more < 0 && errno == EINTR) {
+            continue;
         }
-        file_.cancelWriting();
-        return false;
+        if (more <= 0) {
+            return more == 0 || errno == 0 ? fail(0) : fail(errno);
+        }
+        done += more;
     }
     return true;
 }
 
-bool DataFileWriter::Commit(const std::function<bool()>& stillOurs) {
+bool DataFileWriter::Commit() {
     if (failed_) {
-        return false; // the temporary file goes with file_
-    }
-    // The writes above may only have filled a buffer; a full disk shows when it goes out. The commit
-    // does not look at that error and would put the cut-short file in place of the old one.
-    errno = 0;
-    if (!flushAll()) {
-        errorNumber_ = errno;
-        failed_ = true;
-        error_ = file_.errorString();
-        file_.cancelWriting();
         return false;
     }
-    if (stillOurs) {
-        // On the disk first (the commit's own sync then has nothing left to do), so that the last look
-        // is followed by the rename alone, however large the file.
-        ::fsync(file_.handle());
-        if (!stillOurs()) {
-            failed_ = true;
-            overtaken_ = true;
-            file_.cancelWriting();
-            return false;
-        }
+    // The disk's refusal shows only here: a full quota on a network file system, a failing disk. Linux
+    // reports such an error once, to the first sync or close that asks.
+    if (Sync(fd_) != 0) {
+        return fail(errno);
     }
-    errno = 0;
-    if (!file_.commit()) {
-        errorNumber_ = errno;
-        failed_ = true;
-        error_ = file_.errorString();
-        return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        return fail(errno);
     }
-    return true;
+    return putInPlace();
 }
 
-bool DataFileWriter::flushAll() {
-    // As for writes: after a short write the next one gives the reason.
-    for (;;) {
-        const qint64 pending = file_.bytesToWrite();
-        if (file_.flush()) {
+bool DataFileWriter::putInPlace() {
+    const QByteArray target = QFile::encodeName(path_);
+    if (found_.kind != DataFileFound::Kind::File) {
+        // Nothing was there: the new file goes in only while that is still so.
+        if (Rename(temporary_, target, RENAME_NOREPLACE) == 0) {
+            temporary_.clear();
             return true;
         }
-        const qint64 left = file_.bytesToWrite();
-        if (left == 0 || left >= pending) {
-            return false;
+        if (errno == EEXIST) {
+            return overtaken();
         }
+        if (!notOffered(errno)) {
+            return fail(errno);
+        }
+        // A second name for the new file is refused where a file is already there.
+        if (Link(temporary_, target) == 0) {
+            removeTemporary();
+            return true;
+        }
+        if (errno == EEXIST) {
+            return overtaken();
+        }
+        return linkNotOffered(errno) ? putInPlaceAfterALastLook() : fail(errno);
     }
+    // A change seen before anything moved costs nothing to undo.
+    if (!DataFileUnchangedSince(path_, found_)) {
+        return overtaken();
+    }
+    if (Rename(temporary_, target, RENAME_EXCHANGE) != 0) {
+        return notOffered(errno) ? putInPlaceAfterALastLook() : fail(errno);
+    }
+    // The file that came out now has the temporary name: it must be the one the look saw.
+    if (DataFileMovedUnchanged(temporary_, found_)) {
+        removeTemporary();
+        return true;
+    }
+    // Another program's file: it goes back, and the new one with it out of the way.
+    if (Rename(temporary_, target, RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        // The other program's file stays under the temporary name rather than be lost.
+        std::fprintf(stderr, "datrovix: the file another program put at %s is kept as %s\n",
+                     target.constData(), temporary_.constData());
+        temporary_.clear();
+        return fail(error);
+    }
+    return overtaken();
 }
 
-// QSaveFile's text names the file, not the cause: where the folder that takes the new file refuses it
-// (a read-only file system, no write permission), that folder and the system's reason say what happened.
+// Where the file system offers no step that checks and acts at once, the window between the last look
+// and the rename is the rename itself.
+bool DataFileWriter::putInPlaceAfterALastLook() {
+    if (!DataFileUnchangedSince(path_, found_)) {
+        return overtaken();
+    }
+    if (Rename(temporary_, QFile::encodeName(path_), 0) != 0) {
+        return fail(errno);
+    }
+    temporary_.clear();
+    return true;
+}
+
+bool DataFileWriter::fail(int error) {
+    failed_ = true;
+    errorNumber_ = error;
+    error_ = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("short write");
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    removeTemporary();
+    return false;
+}
+
+bool DataFileWriter::overtaken() {
+    overtaken_ = true;
+    fail(0);
+    error_.clear();
+    return false;
+}
+
+void DataFileWriter::removeTemporary() {
+    if (temporary_.isEmpty()) {
+        return;
+    }
+    if (::unlink(temporary_.constData()) != 0 && errno != ENOENT) {
+        std::fprintf(stderr, "datrovix: cannot remove %s (%s)\n", temporary_.constData(),
+                     std::strerror(errno));
+    }
+    temporary_.clear();
+}
+
+// The file's reason alone does not say why a new file cannot be made: where the folder that takes it
+// refuses (a read-only file system, no write permission), that folder and the system's reason say what
+// happened.
 void DataFileWriter::noteUnwritableFolder() {
-    // The folder QSaveFile writes into: the path is where the file really lies.
-    const QString folder = QFileInfo(file_.fileName()).absolutePath();
+    const QString folder = QFileInfo(path_).absolutePath();
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
         folderError_ = errno;
         unwritableFolder_ = folder;
@@ -141,8 +223,21 @@ QString DataFileWriter::ErrorString() const {
     return error_;
 }
 
-qint64 DataFileWriter::WriteBytes(QSaveFile& file, QByteArrayView bytes) {
-    return file.write(bytes.data(), bytes.size());
+qint64 DataFileWriter::WriteBytes(int fd, QByteArrayView bytes) {
+    return ::write(fd, bytes.data(), static_cast<std::size_t>(bytes.size()));
+}
+
+int DataFileWriter::Sync(int fd) {
+    return ::fsync(fd);
+}
+
+int DataFileWriter::Rename(const QByteArray& from, const QByteArray& to, unsigned flags) {
+    return flags == 0 ? ::rename(from.constData(), to.constData())
+                      : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags);
+}
+
+int DataFileWriter::Link(const QByteArray& from, const QByteArray& to) {
+    return ::link(from.constData(), to.constData());
 }
 
 void DataFileWriter::SetFactory(Factory make) {

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "app/DataFileLook.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
 #include <functional>
 #include <memory>
 
-// Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is renamed
-// over the old file only when every byte was written. Until then, and after any failure, the old
-// file stays as it was. The path is where the file really lies: a link there would be replaced by the
-// file, not written through.
+// Replaces a file as a whole: the bytes go to a temporary file in the same folder, which is put in place
+// only when every byte was written and the disk has them. Until then, and after any failure, the old file
+// stays as it was and the temporary file is removed. The path is where the file really lies: a link there
+// would be replaced by the file, not written through.
+//
+// The file is put in place in the same step that checks what it replaces: where nothing was at the path,
+// a file that came meanwhile is never replaced; where a file was, it comes out of an atomic exchange and
+// goes back in unless it is the very file the look saw, unchanged. A file system that offers neither
+// step gets a last look right before the rename.
 class DataFileWriter {
 public:
     explicit DataFileWriter(const QString& path);
@@ -18,15 +24,15 @@ public:
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
-    // `replacing`: a regular file is at the path, and the new one takes its permissions; a new file is
-    // for the user alone. The caller has looked at what lies there.
-    bool Open(bool replacing);
+    // `found`: what the caller's look saw at the path, the only thing the new file may replace. A
+    // replaced file's permissions go to the new one; a new file is for the user alone.
+    bool Open(const DataFileFound& found);
     // False from the first failed write on; later writes do nothing.
     bool Write(const QByteArray& bytes);
-    // Renames the temporary file over the old one; false (and the old file untouched) after any failure.
-    // `stillOurs`, when given, takes a last look at the path once the bytes are on the disk, right before
-    // the rename: when it says no, nothing is replaced, and Overtaken() tells so.
-    bool Commit(const std::function<bool()>& stillOurs = {});
+    // Puts the new file in place; false (and the old file untouched) after any failure, a refused flush
+    // to the disk included. Where another file than the one the look saw is at the path, nothing is
+    // replaced, and Overtaken() tells so.
+    bool Commit();
     bool Overtaken() const { return overtaken_; }
     QString ErrorString() const;
     // The system's error number (errno) of the failure, for its reason in the user's language; 0 where the
@@ -44,15 +50,28 @@ public:
     static std::unique_ptr<DataFileWriter> Make(const QString& path);
 
 protected:
-    // Writes to the temporary file; returns the number of bytes written or -1. After a short write it
-    // is called again with the rest, a view into the same bytes.
-    virtual qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes);
+    // The system calls of the work, each returning as the system does (-1 with errno set on failure), so
+    // that tests can make one fail or let another program act in between.
+    // Writes to the temporary file; after a short write it is called again with the rest, a view into
+    // the same bytes.
+    virtual qint64 WriteBytes(int fd, QByteArrayView bytes);
+    virtual int Sync(int fd);
+    // renameat2 with `flags`, or a plain rename where they are 0.
+    virtual int Rename(const QByteArray& from, const QByteArray& to, unsigned flags);
+    virtual int Link(const QByteArray& from, const QByteArray& to);
 
 private:
-    bool flushAll();
+    bool fail(int error);
+    bool overtaken();
+    bool putInPlace();
+    bool putInPlaceAfterALastLook();
+    void removeTemporary();
     void noteUnwritableFolder();
 
-    QSaveFile file_;
+    QString path_;
+    DataFileFound found_;
+    QByteArray temporary_; // the temporary file's name while it is ours to remove
+    int fd_ = -1;
     bool failed_ = false;
     bool overtaken_ = false;
     QString error_;

@@ -623,7 +623,7 @@ public:
     using DataFileWriter::DataFileWriter;
 
 protected:
-    qint64 WriteBytes(QSaveFile&, QByteArrayView) override { throw std::bad_alloc(); }
+    qint64 WriteBytes(int, QByteArrayView) override { throw std::bad_alloc(); }
 };
 
 } // namespace

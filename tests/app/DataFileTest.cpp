@@ -482,9 +482,9 @@ public:
     FailingWriter(const QString& path, qint64 budget) : DataFileWriter(path), budget_(budget) {}
 
 protected:
-    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
+    qint64 WriteBytes(int fd, QByteArrayView bytes) override {
         const qint64 allowed = std::min<qint64>(budget_, bytes.size());
-        const qint64 written = allowed > 0 ? file.write(bytes.data(), allowed) : 0;
+        const qint64 written = allowed > 0 ? DataFileWriter::WriteBytes(fd, bytes.first(allowed)) : 0;
         budget_ -= std::max<qint64>(written, 0);
         return written == bytes.size() ? written : -1;
     }
@@ -529,7 +529,7 @@ public:
         : DataFileWriter(path), at_(std::move(at)), other_(std::move(other)) {}
 
 protected:
-    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
+    qint64 WriteBytes(int fd, QByteArrayView bytes) override {
         if (!other_.isEmpty()) {
             QFile aside(at_ + QStringLiteral(".edited"));
             if (aside.open(QIODevice::WriteOnly) && aside.write(other_) == other_.size()) {
@@ -538,7 +538,7 @@ protected:
             }
             other_.clear();
         }
-        return DataFileWriter::WriteBytes(file, bytes);
+        return DataFileWriter::WriteBytes(fd, bytes);
     }
 
 private:
@@ -624,9 +624,9 @@ public:
     std::vector<const char*> starts;
 
 protected:
-    qint64 WriteBytes(QSaveFile& file, QByteArrayView bytes) override {
+    qint64 WriteBytes(int fd, QByteArrayView bytes) override {
         starts.push_back(bytes.data());
-        return file.write(bytes.data(), std::min<qint64>(bytes.size(), 1000));
+        return DataFileWriter::WriteBytes(fd, bytes.first(std::min<qsizetype>(bytes.size(), 1000)));
     }
 };
 
@@ -639,7 +639,7 @@ TEST(DataFile, ShortWritesGoOnFromWhereTheyStoppedWithoutACopy) {
     const QString path = dir.filePath(QStringLiteral("file"));
     const QByteArray bytes(4500, 'x');
     ShortWriter writer(path);
-    ASSERT_TRUE(writer.Open(false));
+    ASSERT_TRUE(writer.Open(DataFileFound{}));
     ASSERT_TRUE(writer.Write(bytes));
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(readFile(path), bytes);
