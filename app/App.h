@@ -171,7 +171,22 @@ private:
     void showStartNotice();
 
     // What the data file keeps of a run, as the writer takes it.
+    // Exactly what the data file keeps of a run, so that two runs that give the same of it write the
+    // same bytes and a field the file gains cannot be left out of the comparison.
     struct SavedData {
+        struct Holiday {
+            bool Enabled = true;
+            QString Name;
+            friend bool operator==(const Holiday&, const Holiday&) = default;
+        };
+        struct Entry {
+            std::int32_t Tag = 0;
+            std::int32_t Monat = 0;
+            std::int32_t Jahr = 0;
+            QByteArray Name;
+            char Marker = '\0'; // as the file writes it: '*', 'z', 'm' or none
+            friend bool operator==(const Entry&, const Entry&) = default;
+        };
         std::int32_t Vorwarnzeit = 0;
         std::int32_t Nachwarnzeit = 0;
         std::int32_t MainWindowX = 0;
@@ -183,10 +198,9 @@ private:
         std::int32_t MainWindowFontSize = 0;
         std::int32_t Language = 0;
         bool CalAutostart = false;
-        std::vector<DatasetFeiertag> Holidays;
-        std::vector<DatasetGeburtstag> Entries;
-        // Whether the writer would put the same in the file for both.
-        bool SameAsWritten(const SavedData& other) const;
+        std::vector<Holiday> Holidays;
+        std::vector<Entry> Entries;
+        friend bool operator==(const SavedData&, const SavedData&) = default;
     };
     SavedData savedData() const;
     // The bytes the file holds up to its last entry line (or whole, when nothing lies beyond).

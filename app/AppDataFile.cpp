@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 
@@ -237,40 +236,12 @@ QString reasonOf(std::int32_t language, const DataFileWriter& writer) {
                                      : writer.ErrorString();
 }
 
-// What the file keeps of a run: two runs that give the same of it wrote the same bytes.
-bool sameAsWritten(const DatasetFeiertag& a, const DatasetFeiertag& b) {
-    return a.Enabled == b.Enabled && a.Name == b.Name;
-}
-
-char markerOf(const DatasetGeburtstag& r) {
-    return r.JaehrlichWiederkehrend ? '*' : r.ZahnarztTermin ? 'z' : r.ArztTermin ? 'm' : '\0';
-}
-
-bool sameAsWritten(const DatasetGeburtstag& a, const DatasetGeburtstag& b) {
-    return a.Tag == b.Tag && a.Monat == b.Monat && a.Jahr == b.Jahr && markerOf(a) == markerOf(b) &&
-           a.Name == b.Name;
-}
-
 } // namespace
-
-bool App::SavedData::SameAsWritten(const SavedData& other) const {
-    const auto sameList = [](const auto& a, const auto& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const auto& x, const auto& y) { return sameAsWritten(x, y); });
-    };
-    return Vorwarnzeit == other.Vorwarnzeit && Nachwarnzeit == other.Nachwarnzeit &&
-           MainWindowX == other.MainWindowX && CalWindowX == other.CalWindowX &&
-           MainWindowY == other.MainWindowY && CalWindowY == other.CalWindowY &&
-           MainWindowWidth == other.MainWindowWidth && MainWindowHeight == other.MainWindowHeight &&
-           MainWindowFontSize == other.MainWindowFontSize && Language == other.Language &&
-           CalAutostart == other.CalAutostart && sameList(Holidays, other.Holidays) &&
-           sameList(Entries, other.Entries);
-}
 
 bool App::changedNothing() const {
     // Compared as data, not as bytes: a second head as large as the file could cost the memory the
     // save needs.
-    return startData_ && startData_->SameAsWritten(savedData());
+    return startData_ && *startData_ == savedData();
 }
 
 bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
@@ -436,12 +407,16 @@ App::SavedData App::savedData() const {
     d.Entries.reserve(static_cast<std::size_t>(std::clamp(gNumberOfEntries, 0, kEntrySlots)));
     for (int i = 0; i < gNumberOfFeiertage && i < kHolidaySlots; ++i) {
         if (const DatasetFeiertag* holiday = gFeiertag[i].get()) {
-            d.Holidays.push_back(*holiday);
+            d.Holidays.push_back({holiday->Enabled, holiday->Name});
         }
     }
     for (int i = 0; i < gNumberOfEntries && i < gNumberOfMaxEntries && i < kEntrySlots; ++i) {
         if (const DatasetGeburtstag* entry = gDaten[i].get()) {
-            d.Entries.push_back(*entry);
+            const char marker = entry->JaehrlichWiederkehrend ? '*'
+                                : entry->ZahnarztTermin       ? 'z'
+                                : entry->ArztTermin           ? 'm'
+                                                              : '\0';
+            d.Entries.push_back({entry->Tag, entry->Monat, entry->Jahr, entry->Name, marker});
         }
     }
     return d;
@@ -475,17 +450,13 @@ QByteArray App::headOf(const SavedData& d) {
     bytes += kTab;
     bytes += kLanguageComment;
     bytes += '\n';
-    for (const DatasetFeiertag& holiday : d.Holidays) {
+    for (const SavedData::Holiday& holiday : d.Holidays) {
         bytes += holiday.Enabled ? '1' : '0';
         bytes += kTab;
         appendOneLine(bytes, holiday.Name.toUtf8());
         bytes += '\n';
     }
-    for (const DatasetGeburtstag& r : d.Entries) {
-        const char* marker = r.JaehrlichWiederkehrend ? "*"
-                             : r.ZahnarztTermin       ? "z"
-                             : r.ArztTermin           ? "m"
-                                                      : "";
+    for (const SavedData::Entry& r : d.Entries) {
         appendNumber(bytes, r.Tag);
         bytes += kTab;
         appendNumber(bytes, r.Monat);
@@ -494,7 +465,9 @@ QByteArray App::headOf(const SavedData& d) {
         bytes += kTab;
         appendOneLine(bytes, r.Name);
         bytes += kTab;
-        bytes += marker;
+        if (r.Marker != '\0') {
+            bytes += r.Marker;
+        }
         bytes += '\n';
     }
     return bytes;

@@ -580,6 +580,183 @@ TEST(DataFile, FileThatComesWhileTheSaveWritesIsNotReplaced) {
     }
 }
 
+namespace {
+
+// A writer whose system calls a test steers: the disk refuses the sync, another program saves at the
+// moment the new file goes in place, or the file system offers neither renameat2's flags nor hard links.
+class SteeredWriter : public DataFileWriter {
+public:
+    struct Steps {
+        int syncError = 0;
+        bool renameFlagsOffered = true;
+        int linkError = 0; // 0: links work
+        // Runs once, right before the given call (counted from 1) of those that put the file in place.
+        std::function<void()> otherProgram;
+        int otherProgramAtCall = 1;
+    };
+    SteeredWriter(const QString& path, Steps steps) : DataFileWriter(path), steps_(std::move(steps)) {}
+
+protected:
+    int Sync(int fd) override {
+        if (steps_.syncError != 0) {
+            errno = steps_.syncError;
+            return -1;
+        }
+        return DataFileWriter::Sync(fd);
+    }
+    int Rename(const QByteArray& from, const QByteArray& to, unsigned flags) override {
+        otherProgramActs();
+        if (flags != 0 && !steps_.renameFlagsOffered) {
+            errno = EINVAL;
+            return -1;
+        }
+        return DataFileWriter::Rename(from, to, flags);
+    }
+    int Link(const QByteArray& from, const QByteArray& to) override {
+        otherProgramActs();
+        if (steps_.linkError != 0) {
+            errno = steps_.linkError;
+            return -1;
+        }
+        return DataFileWriter::Link(from, to);
+    }
+
+private:
+    void otherProgramActs() {
+        if (++calls_ == steps_.otherProgramAtCall && steps_.otherProgram) {
+            steps_.otherProgram();
+        }
+    }
+    Steps steps_;
+    int calls_ = 0;
+};
+
+// Saves `bytes` as an editor does: a new file renamed over the path.
+void saveAsAnEditor(const QString& path, const QByteArray& bytes) {
+    const QString aside = path + QStringLiteral(".edited");
+    writeFile(aside, bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+struct QuitResult {
+    int exitCode;
+    QString err;
+    QByteArray file;    // at the path afterwards
+    QStringList folder; // what the folder holds afterwards
+};
+
+// A run that changed a setting, started with `atStart` at the path (none: no file), quit with the
+// writer steered by `steps` and, where given, `otherProgram` acting on the path as the file goes in place.
+QuitResult quitSteered(const std::optional<QByteArray>& atStart, SteeredWriter::Steps steps,
+                       const std::function<void(const QString& path)>& otherProgram = {}) {
+    WriterFactoryReset reset;
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString path = harness.config().filePath(kFileName);
+    if (atStart) {
+        writeFile(path, *atStart);
+    }
+    if (otherProgram) {
+        steps.otherProgram = [&otherProgram, path] { otherProgram(path); };
+    }
+    App& a = harness.open();
+    QCoreApplication::processEvents();
+    a.gVorwarnzeit = 5;
+    DataFileWriter::SetFactory(
+        [&steps](const QString& p) { return std::make_unique<SteeredWriter>(p, std::move(steps)); });
+    testing::internal::CaptureStderr();
+    harness.quit();
+    QuitResult result{a.ExitCode(), QString::fromStdString(testing::internal::GetCapturedStderr()),
+                      readFile(path),
+                      QDir(harness.config().path())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
+    return result;
+}
+
+} // namespace
+
+// A sync the disk refuses (a failing disk, a full quota on a network file system) is a failed save: the
+// quit ends with 1 and says why in the interface language, the old file stays byte for byte and no
+// temporary file is left; where there was none, none is made.
+TEST(DataFile, SyncTheDiskRefusesIsAFailedSave) {
+    for (const int error : {EIO, EDQUOT, ENOSPC}) {
+        for (const bool fileAtStart : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + (fileAtStart ? ", a file there" : ", no file"));
+            SteeredWriter::Steps steps;
+            steps.syncError = error;
+            const QuitResult r = quitSteered(fileAtStart ? std::optional(kSettings) : std::nullopt, steps);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(DataFileMessages::Reason(2, error))) << r.err.toStdString();
+            EXPECT_EQ(r.file, fileAtStart ? kSettings : QByteArray());
+            EXPECT_EQ(r.folder, fileAtStart ? QStringList{kFileName} : QStringList{});
+        }
+    }
+}
+
+// Another program's save that lands in the very step that puts the new file in place is kept: where a
+// file was there, the one that comes out of the exchange is not the one the quit's look saw, and goes
+// back; where none was, the new file does not replace the one that came. The quit ends with 1 and says
+// what happened. Where the file system offers neither step, the last look before a plain rename, or a
+// hard link that refuses to replace, holds as far as it reaches.
+TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
+    const QByteArray other = "1\n2\n";
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        bool renameFlagsOffered;
+        int linkError;
+        int otherProgramAtCall;
+    } cases[] = {
+        {"exchanged with the file that was there", true, true, 0, 1},
+        {"put where there was none", false, true, 0, 1},
+        {"no renameat2 flags: a file there, the last look", true, false, 0, 1},
+        {"no renameat2 flags: none there, a hard link", false, false, 0, 2},
+        {"neither renameat2 flags nor hard links: none there, the last look", false, false, EPERM, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteeredWriter::Steps steps;
+        steps.renameFlagsOffered = c.renameFlagsOffered;
+        steps.linkError = c.linkError;
+        steps.otherProgramAtCall = c.otherProgramAtCall;
+        const QuitResult r = quitSteered(c.fileAtStart ? std::optional(kSettings) : std::nullopt, steps,
+                                         [&other](const QString& path) { saveAsAnEditor(path, other); });
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.file, other);
+        const QString reason = c.fileAtStart ? DataFileMessages::Changed(2) : DataFileMessages::Appeared(2);
+        EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the file that is there is kept"))) << r.err.toStdString();
+        EXPECT_EQ(r.folder, QStringList{kFileName});
+    }
+}
+
+// Where the file system offers neither renameat2's flags nor hard links (some network and FUSE file
+// systems), the save still works: the file holds the run, a replaced file keeps its mode, a new one is
+// for the user alone, and nothing else is left.
+TEST(DataFile, FileSystemWithoutTheCheckingStepsStillSaves) {
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        int linkError;
+    } cases[] = {
+        {"a file there", true, 0},
+        {"none there, a hard link", false, 0},
+        {"none there, no hard links", false, EPERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteeredWriter::Steps steps;
+        steps.renameFlagsOffered = false;
+        steps.linkError = c.linkError;
+        const QuitResult r = quitSteered(c.fileAtStart ? std::optional(kSettings) : std::nullopt, steps);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.file.startsWith("5\n")) << r.file.toStdString();
+        EXPECT_EQ(r.folder, QStringList{kFileName});
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
 // A quit that comes before the loop first turns (a signal during the start) changed nothing: a file
 // another program saved meanwhile is kept, and the quit ends with 0.
 TEST(DataFile, QuitBeforeTheLoopTurnsChangedNothing) {
