@@ -1361,6 +1361,177 @@ TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
     }
 }
 
+// Every field the file keeps is a change of the run: with another program's file at the path, a run
+// that changed only that field is a failed save that keeps the other file, never an idle run that ends
+// with 0 and loses its change. A flag the written marker hides changes nothing the file keeps.
+TEST(DataFile, EveryFieldTheFileKeepsIsAChange) {
+    const struct {
+        const char* field;
+        std::function<void(App&)> change;
+        bool changes;
+    } cases[] = {
+        {"nothing", [](App&) {}, false},
+        {"Vorwarnzeit", [](App& a) { ++a.gVorwarnzeit; }, true},
+        {"Nachwarnzeit", [](App& a) { ++a.gNachwarnzeit; }, true},
+        {"MainWindowX", [](App& a) { ++a.gMainWindowX; }, true},
+        {"CalWindowX", [](App& a) { ++a.gCalWindowX; }, true},
+        {"MainWindowY", [](App& a) { ++a.gMainWindowY; }, true},
+        {"CalWindowY", [](App& a) { ++a.gCalWindowY; }, true},
+        {"MainWindowWidth", [](App& a) { ++a.gMainWindowWidth; }, true},
+        {"MainWindowHeight", [](App& a) { ++a.gMainWindowHeight; }, true},
+        {"MainWindowFontSize", [](App& a) { ++a.gMainWindowFontSize; }, true},
+        {"Language", [](App& a) { a.gLanguage = 6; }, true},
+        {"CalAutostart", [](App& a) { a.gCalAutostart = !a.gCalAutostart; }, true},
+        {"a holiday's choice", [](App& a) { a.gFeiertag[34]->Enabled = !a.gFeiertag[34]->Enabled; }, true},
+        {"a holiday's name", [](App& a) { a.gFeiertag[0]->Name += u'!'; }, true},
+        {"an entry's day", [](App& a) { ++a.gDaten[1]->Tag; }, true},
+        {"an entry's month", [](App& a) { ++a.gDaten[1]->Monat; }, true},
+        {"an entry's year", [](App& a) { ++a.gDaten[1]->Jahr; }, true},
+        {"an entry's name", [](App& a) { a.gDaten[1]->Name += '!'; }, true},
+        {"a birthday made an appointment", [](App& a) { a.gDaten[0]->JaehrlichWiederkehrend = false; }, true},
+        {"a dentist appointment made another", [](App& a) { a.gDaten[1]->ZahnarztTermin = false; }, true},
+        {"another appointment made none", [](App& a) { a.gDaten[2]->ArztTermin = false; }, true},
+        {"an entry more", [](App& a) { ++a.gNumberOfEntries; }, true},
+        {"an entry less", [](App& a) { --a.gNumberOfEntries; }, true},
+        {"a dentist flag under a birthday's marker", [](App& a) { a.gDaten[0]->ZahnarztTermin = true; },
+         false},
+    };
+    // Without the calendar at the start: an open calendar would hand back its own place at the quit.
+    const QByteArray original = fixture("WorkedExample.prefs").replace("2\t1\t//", "2\t0\t//");
+    const QByteArray other = QByteArray(original).replace("Oma", "Opa");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto harness = startWith(original);
+        App& a = harness->app();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(a.gNumberOfEntries, 3);
+        ASSERT_TRUE(a.gDaten[0]->JaehrlichWiederkehrend && a.gDaten[1]->ZahnarztTermin &&
+                    a.gDaten[2]->ArztTermin);
+        c.change(a);
+        const QString path = harness->config().filePath(kFileName);
+        saveAsAnEditor(path, other);
+        testing::internal::CaptureStderr();
+        harness->quit();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(a.ExitCode(), c.changes ? 1 : 0) << err;
+        EXPECT_EQ(readFile(path), other);
+    }
+}
+
+// Whatever another program puts at the data path during a run that changed nothing is left alone, and
+// the quit ends with 0 without a word; a run that changed something ends with 1 and says why. Nothing
+// is waited on or opened on the way.
+TEST(DataFile, WhatIsPutAtThePathDuringTheRunIsLeftAlone) {
+    const struct {
+        const char* what;
+        std::function<int(const QString&)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+        {"a folder",
+         [](const QString& path) {
+             QFile inside(path + QStringLiteral("/inside"));
+             const bool made =
+                 QDir().mkdir(path) && inside.open(QIODevice::WriteOnly) && inside.write("keep") == 4;
+             return made ? 0 : -1;
+         }},
+        {"a socket", makeSocket},
+        {"a loop of links", [](const QString& path) { return makeLink(path, path); }},
+        {"a link to a character device",
+         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool runChanges : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
+            auto harness = startWith(kSettings);
+            const QString path = harness->config().filePath(kFileName);
+            const int code = runInChild([&] {
+                App& a = harness->app();
+                QCoreApplication::processEvents();
+                if (a.gVorwarnzeit != 14 || ::unlink(QFile::encodeName(path).constData()) != 0 ||
+                    c.make(path) != 0) {
+                    return 3;
+                }
+                if (runChanges) {
+                    a.gVorwarnzeit = 5;
+                }
+                testing::internal::CaptureStderr();
+                a.Quit(platform::Application::QuitKind::Unattended);
+                const std::string err = testing::internal::GetCapturedStderr();
+                if (a.ExitCode() != (runChanges ? 1 : 0)) {
+                    return 4;
+                }
+                return err.empty() == !runChanges ? 0 : 5;
+            });
+            EXPECT_EQ(code, 0)
+                << "-1: no end within 30 s, 3: not set up, 4: not the exit code, 5: stderr said "
+                   "something or nothing, as it should not";
+            QFile::remove(path + QStringLiteral("/inside"));
+            const QString after = whatLiesAt(path);
+            EXPECT_FALSE(after.startsWith(QStringLiteral("a file"))) << after.toStdString();
+            EXPECT_EQ(QDir(harness->config().path())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{kFileName});
+        }
+    }
+}
+
+// A look that found a regular file opens that very file, whatever lies at the path by the time it
+// opens: a FIFO put there is not opened (a writer waiting on it is not released), a device sees no
+// open, and what is read is the file the look found.
+TEST(DataFile, LookOpensTheFileItFoundNotWhatCameSince) {
+    const struct {
+        const char* what;
+        std::function<int(const QString&)> make;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+        {"a link to a character device",
+         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
+        {"another file", [](const QString& path) { return writeFile(path, "other\n"), 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kFileName);
+        const QString aside = dir.filePath(QStringLiteral("aside"));
+        writeFile(path, kSettings);
+        DataPathLook look(path);
+        ASSERT_EQ(look.Found().kind, DataFileFound::Kind::File);
+        ASSERT_EQ(c.make(aside), 0);
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
+        const int code = runInChild([&] {
+            QFile file;
+            const DataFileFound found = look.Open(file, {});
+            return found.kind != DataFileFound::Kind::File ? 3 : file.readAll() != kSettings ? 4 : 0;
+        });
+        EXPECT_EQ(code, 0) << "-1: waited, 3: not opened as the file, 4: not the file the look found";
+    }
+}
+
+// After a start that could not read its file, the first save that writes makes the file the run's own:
+// an interactive quit saves twice (before the windows close and once they have), and the second save
+// takes the first one's file as its own, so the quit ends with 0.
+TEST(DataFile, FileWrittenAfterAnUnreadableStartIsTheRunsOwn) {
+    AppHarness::Options options;
+    options.mainWindow = false;
+    AppHarness harness(options);
+    const QString path = harness.config().filePath(kFileName);
+    ASSERT_EQ(makeLink(path, path), 0); // a loop of links: the start cannot read it
+    const int code = runInChild([&] {
+        testing::internal::CaptureStderr();
+        App& a = harness.open();
+        QCoreApplication::processEvents();
+        if (a.gVorwarnzeit != 20 || ::unlink(QFile::encodeName(path).constData()) != 0) {
+            return 3;
+        }
+        a.gVorwarnzeit = 5;
+        a.Quit(platform::Application::QuitKind::Interactive);
+        testing::internal::GetCapturedStderr(); // the start's notice of the file it could not read
+        return a.ExitCode() != 0 ? 4 : !readFile(path).startsWith("5\n") ? 5 : 0;
+    });
+    EXPECT_EQ(code, 0)
+        << "-1: no end within 30 s (asked?), 3: not set up, 4: not ended with 0, 5: not written";
+}
+
 namespace {
 
 // A data file as long as `total` bytes: the worked example's head, then entry lines without end.
