@@ -18,6 +18,7 @@
 
 class DayChangeCheckTimer;
 struct DataFileContent;
+struct DataFileFound;
 class QIODevice;
 class QMessageBox;
 
@@ -160,10 +161,25 @@ public:
 private:
     void unreadable(const QString& name, const QString& why);
     void applyPreferences(DataFileContent& content);
+    // What a save that failed met: the data path, the reason in the interface language, what stays at
+    // the path, and the folder the reason names, if any.
+    struct SaveFailure {
+        QString path;
+        QString why;
+        DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
+        QString folder;
+    };
     // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
-    // the path, the reason and what stays at the path, when a write that was needed failed.
-    bool savePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
-    bool trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept);
+    // `failure` filled in, when a write that was needed failed.
+    bool savePreferences(SaveFailure& failure);
+    bool trySavePreferences(SaveFailure& failure);
+    bool preferencesFolderReady(const QString& folder, SaveFailure& failure) const;
+    // What the look found decides: true or false where that is the save's outcome, none where the file
+    // is to be written.
+    std::optional<bool> verdictOn(const DataFileFound& found, const QString& real,
+                                  SaveFailure& failure) const;
+    bool writePreferences(const QString& real, const QByteArray& head, const DataFileFound& found,
+                          SaveFailure& failure);
     // Notes what the quit would write right after the start: a run that leaves it so changed nothing.
     void noteStartData();
     bool changedNothing() const;
@@ -207,7 +223,14 @@ private:
     static QByteArray headOf(const SavedData& data);
     QByteArray preferencesHead() const;
 
-    using WindowPlace = std::array<std::int32_t, 4>;
+    // Where a window stands as the file keeps it; the calendar keeps no size (0 by 0).
+    struct WindowPlace {
+        std::int32_t Left = 0;
+        std::int32_t Top = 0;
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+        friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+    };
     static WindowPlace placeIn(const SavedData& data, PlacedWindow window);
     WindowPlace placeNow(PlacedWindow window) const;
     // Per window: shown, not yet placed, and its place unchanged by the run when it was shown.

@@ -179,10 +179,8 @@ void App::WritePreferencesFile() {
     if (saveDeclined_) {
         return;
     }
-    QString path;
-    QString why;
-    DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
-    if (!savePreferences(path, why, kept)) {
+    SaveFailure failure;
+    if (!savePreferences(failure)) {
         SetExitCode(1);
     }
 }
@@ -193,36 +191,37 @@ void App::noteStartData() {
     }
 }
 
-bool App::savePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
+bool App::savePreferences(SaveFailure& failure) {
     // Whatever stops the save, running out of memory included, is a save that failed: the user is asked,
     // or the program ends with 1, never as if the file had been written.
-    kept = DataFileMessages::Kept::Nothing;
+    failure = SaveFailure();
     try {
-        if (trySavePreferences(path, why, kept)) {
+        if (trySavePreferences(failure)) {
             return true;
         }
     } catch (const std::bad_alloc&) {
-        why = DataFileMessages::Reason(gLanguage, ENOMEM);
+        failure.why = DataFileMessages::Reason(gLanguage, ENOMEM);
     } catch (const std::exception& e) {
-        why = QString::fromLocal8Bit(e.what());
+        failure.why = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        why = QStringLiteral("unexpected failure");
+        failure.why = QStringLiteral("unexpected failure");
     }
-    const char* keptText = kept == DataFileMessages::Kept::Previous   ? "; the previous file is kept"
-                           : kept == DataFileMessages::Kept::ThereNow ? "; the file that is there is kept"
-                                                                      : "";
-    report(QStringLiteral("cannot write %1 (%2)%3").arg(path, why, QString::fromLatin1(keptText)));
+    const char* keptText = failure.kept == DataFileMessages::Kept::Previous ? "; the previous file is kept"
+                           : failure.kept == DataFileMessages::Kept::ThereNow
+                               ? "; the file that is there is kept"
+                               : "";
+    report(QStringLiteral("cannot write %1 (%2)%3")
+               .arg(failure.path, failure.why, QString::fromLatin1(keptText)));
     return false;
 }
 
 namespace {
 
-// Why the data path cannot be looked at, naming what is in the way where a name on the way is no
-// folder or a folder may not be searched; otherwise the system's reason, since the message names the
-// file already. `path` is where the system leads, links followed.
-QString unexaminable(std::int32_t language, const QString& path, int error) {
+// Why the data path cannot be looked at, naming what is in the way (`inTheWay`, where a name on the way
+// is no folder or a folder may not be searched); otherwise the system's reason, since the message names
+// the file already.
+QString unexaminable(std::int32_t language, const QString& inTheWay, int error) {
     const QString reason = DataFileMessages::Reason(language, error);
-    const QString inTheWay = platform::FolderInTheWay(path, error);
     if (inTheWay.isEmpty()) {
         return reason;
     }
@@ -244,14 +243,14 @@ bool App::changedNothing() const {
     return startData_ && *startData_ == savedData();
 }
 
-bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept& kept) {
+bool App::trySavePreferences(SaveFailure& failure) {
     const QString folder = gmGetPreferencesFolder();
     if (folder.isEmpty() || gPrefsFileName.isEmpty()) {
         return true;
     }
-    path = filePath(folder, gPrefsFileName);
+    failure.path = filePath(folder, gPrefsFileName);
     if (!dataComplete_) {
-        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(path));
+        report(QStringLiteral("the start-up did not finish; %1 is not replaced").arg(failure.path));
         return true;
     }
     noteStartData(); // a quit before the first turn of the loop
@@ -261,40 +260,58 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
     if (prefsFileUnreadable_ && changedNothing()) {
         if (!unreadableKeptSaid_) {
             unreadableKeptSaid_ = true;
-            report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(path));
+            report(QStringLiteral("%1 could not be read at start-up; it is not replaced").arg(failure.path));
         }
         return true;
     }
-    platform::FolderFailure failure;
-    if (!platform::MakePrivateFolder(folder, &failure)) {
-        why = failure.error == 0
-                  ? DataFileMessages::NotAFolder(gLanguage, failure.folder)
-                  : DataFileMessages::FolderNotWritable(gLanguage, failure.folder,
-                                                        DataFileMessages::Reason(gLanguage, failure.error));
+    if (!preferencesFolderReady(folder, failure)) {
         return false;
     }
     // Where the system leads, links and ".." followed: what is looked at is what is written, and a link
     // stays a link.
-    const QString real = platform::LinkEnd(path);
+    const QString real = platform::LinkEnd(failure.path);
     // The lines beyond the entries go out as they were read, not copied once more.
     const QByteArray head = preferencesHead();
-    // Only a regular file is replaced, and only while it holds what the start read or this run wrote:
-    // a file another program changed or put there (an editor, a sync tool, a backup put back) may hold
-    // data this run never saw. A path that cannot be looked at is never written over.
     const DataFileFound found = ExamineDataFile(real, head, entriesBeyond_, {readImprint_, writtenImprint_});
+    if (const std::optional<bool> verdict = verdictOn(found, real, failure)) {
+        return *verdict;
+    }
+    return writePreferences(real, head, found, failure);
+}
+
+bool App::preferencesFolderReady(const QString& folder, SaveFailure& failure) const {
+    platform::FolderFailure made;
+    if (platform::MakePrivateFolder(folder, &made)) {
+        return true;
+    }
+    failure.folder = made.folder;
+    failure.why = made.error == 0
+                      ? DataFileMessages::NotAFolder(gLanguage, made.folder)
+                      : DataFileMessages::FolderNotWritable(gLanguage, made.folder,
+                                                            DataFileMessages::Reason(gLanguage, made.error));
+    return false;
+}
+
+// Only a regular file is replaced, and only while it holds what the start read or this run wrote: a file
+// another program changed or put there (an editor, a sync tool, a backup put back) may hold data this run
+// never saw. A path that cannot be looked at is never written over. Where nothing is written, a run that
+// changed nothing has lost nothing.
+std::optional<bool> App::verdictOn(const DataFileFound& found, const QString& real,
+                                   SaveFailure& failure) const {
     if (found.kind != DataFileFound::Kind::Missing && prefsFileUnreadable_) {
         // The start read nothing: whatever is there now is not the program's to replace.
-        kept = found.kind == DataFileFound::Kind::File ? DataFileMessages::Kept::ThereNow
-                                                       : DataFileMessages::Kept::Nothing;
-        why = DataFileMessages::UnreadableAtStart(gLanguage);
+        failure.kept = found.kind == DataFileFound::Kind::File ? DataFileMessages::Kept::ThereNow
+                                                               : DataFileMessages::Kept::Nothing;
+        failure.why = DataFileMessages::UnreadableAtStart(gLanguage);
         return false;
     }
     switch (found.kind) {
     case DataFileFound::Kind::Unexaminable:
-        why = unexaminable(gLanguage, real, found.error);
+        failure.folder = platform::FolderInTheWay(real, found.error);
+        failure.why = unexaminable(gLanguage, failure.folder, found.error);
         return changedNothing();
     case DataFileFound::Kind::NotAFile:
-        why = DataFileMessages::NotAFile(gLanguage);
+        failure.why = DataFileMessages::NotAFile(gLanguage);
         return changedNothing();
     case DataFileFound::Kind::File:
         // Most quits change nothing: a file that holds these bytes already is left alone, which spares
@@ -303,37 +320,44 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
             return true;
         }
         if (found.holds == DataFileFound::Holds::Other) {
-            kept = DataFileMessages::Kept::ThereNow;
-            why = readImprint_.IsSet() || writtenImprint_.IsSet() ? DataFileMessages::Changed(gLanguage)
-                                                                  : DataFileMessages::Appeared(gLanguage);
+            failure.kept = DataFileMessages::Kept::ThereNow;
+            failure.why = readImprint_.IsSet() || writtenImprint_.IsSet()
+                              ? DataFileMessages::Changed(gLanguage)
+                              : DataFileMessages::Appeared(gLanguage);
             return changedNothing();
         }
-        kept = DataFileMessages::Kept::Previous;
-        break;
+        failure.kept = DataFileMessages::Kept::Previous;
+        return std::nullopt;
     case DataFileFound::Kind::Missing:
-        break;
+        return std::nullopt;
     }
+    return false;
+}
+
+bool App::writePreferences(const QString& real, const QByteArray& head, const DataFileFound& found,
+                           SaveFailure& failure) {
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
     if (!writer->Open(found)) {
-        why = writer->UnwritableFolder().isEmpty()
-                  ? reasonOf(gLanguage, *writer)
-                  : DataFileMessages::FolderNotWritable(
-                        gLanguage, writer->UnwritableFolder(),
-                        DataFileMessages::Reason(gLanguage, writer->FolderError()));
+        failure.folder = writer->UnwritableFolder();
+        failure.why =
+            failure.folder.isEmpty()
+                ? reasonOf(gLanguage, *writer)
+                : DataFileMessages::FolderNotWritable(
+                      gLanguage, failure.folder, DataFileMessages::Reason(gLanguage, writer->FolderError()));
         return false;
     }
     // Writing a large file takes a while: another program may change the path meanwhile, and the writer
     // replaces only what the look found.
     if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
         if (writer->Overtaken()) {
-            kept =
+            failure.kept =
                 QFileInfo(real).isFile() ? DataFileMessages::Kept::ThereNow : DataFileMessages::Kept::Nothing;
-            why = found.kind == DataFileFound::Kind::Missing ? DataFileMessages::Appeared(gLanguage)
-                                                             : DataFileMessages::Changed(gLanguage);
+            failure.why = found.kind == DataFileFound::Kind::Missing ? DataFileMessages::Appeared(gLanguage)
+                                                                     : DataFileMessages::Changed(gLanguage);
             return changedNothing();
         }
-        why = reasonOf(gLanguage, *writer);
+        failure.why = reasonOf(gLanguage, *writer);
         return false;
     }
     // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
@@ -345,13 +369,12 @@ bool App::trySavePreferences(QString& path, QString& why, DataFileMessages::Kept
 bool App::Event_CancelClose() {
     HandBackWindowData();
     for (;;) {
-        QString path;
-        QString why;
-        DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
-        if (savePreferences(path, why, kept)) {
+        SaveFailure failure;
+        if (savePreferences(failure)) {
             return false;
         }
-        const platform::MessageDialog question = DataFileMessages::SaveFailed(gLanguage, path, why, kept);
+        const platform::MessageDialog question =
+            DataFileMessages::SaveFailed(gLanguage, failure.path, failure.why, failure.kept);
         switch (question.ShowModalWithin(FrontWindow())) {
         case platform::MessageDialog::Answer::Action:
             continue; // try again

@@ -41,12 +41,12 @@ void App::WindowPlaced(PlacedWindow window) {
     const WindowPlace now = placeNow(window);
     SavedData& start = *startData_;
     if (window == PlacedWindow::Main) {
-        start.MainWindowX = now[0];
-        start.MainWindowY = now[1];
-        start.MainWindowWidth = now[2];
-        start.MainWindowHeight = now[3];
+        start.MainWindowX = now.Left;
+        start.MainWindowY = now.Top;
+        start.MainWindowWidth = now.Width;
+        start.MainWindowHeight = now.Height;
     } else {
-        start.CalWindowX = now[0];
-        start.CalWindowY = now[1];
+        start.CalWindowX = now.Left;
+        start.CalWindowY = now.Top;
     }
 }

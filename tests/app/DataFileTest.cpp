@@ -1231,7 +1231,7 @@ TEST(DataFile, FileTheStartCannotReachIsLeftAlone) {
             // Owned by the user the program runs as, so that only the obstacle stops it.
             const QDir work(harness.config().filePath(QStringLiteral("work")));
             ASSERT_EQ(::chown(QFile::encodeName(harness.config().path()).constData(), user.uid, user.gid), 0);
-            for (const QString folder :
+            for (const QString& folder :
                  {work.path(), work.filePath("c"), work.filePath("closed"), work.filePath("through")}) {
                 ASSERT_TRUE(QDir().mkdir(folder));
                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user.uid, user.gid), 0);
