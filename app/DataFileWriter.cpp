@@ -111,7 +111,7 @@ bool DataFileWriter::Commit() {
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
+    if (Close(fd) != 0) {
         return fail(errno);
     }
     return putInPlace();
@@ -229,6 +229,10 @@ qint64 DataFileWriter::WriteBytes(int fd, QByteArrayView bytes) {
 
 int DataFileWriter::Sync(int fd) {
     return ::fsync(fd);
+}
+
+int DataFileWriter::Close(int fd) {
+    return ::close(fd);
 }
 
 int DataFileWriter::Rename(const QByteArray& from, const QByteArray& to, unsigned flags) {

@@ -56,6 +56,7 @@ protected:
     // the same bytes.
     virtual qint64 WriteBytes(int fd, QByteArrayView bytes);
     virtual int Sync(int fd);
+    virtual int Close(int fd);
     // renameat2 with `flags`, or a plain rename where they are 0.
     virtual int Rename(const QByteArray& from, const QByteArray& to, unsigned flags);
     virtual int Link(const QByteArray& from, const QByteArray& to);

@@ -588,6 +588,7 @@ class SteeredWriter : public DataFileWriter {
 public:
     struct Steps {
         int syncError = 0;
+        int closeError = 0; // the descriptor is closed all the same, as Linux does
         bool renameFlagsOffered = true;
         int linkError = 0; // 0: links work
         // Runs once, right before the given call (counted from 1) of those that put the file in place.
@@ -603,6 +604,14 @@ protected:
             return -1;
         }
         return DataFileWriter::Sync(fd);
+    }
+    int Close(int fd) override {
+        const int closed = DataFileWriter::Close(fd);
+        if (steps_.closeError != 0) {
+            errno = steps_.closeError;
+            return -1;
+        }
+        return closed;
     }
     int Rename(const QByteArray& from, const QByteArray& to, unsigned flags) override {
         otherProgramActs();
@@ -676,20 +685,25 @@ QuitResult quitSteered(const std::optional<QByteArray>& atStart, SteeredWriter::
 
 } // namespace
 
-// A sync the disk refuses (a failing disk, a full quota on a network file system) is a failed save: the
-// quit ends with 1 and says why in the interface language, the old file stays byte for byte and no
-// temporary file is left; where there was none, none is made.
-TEST(DataFile, SyncTheDiskRefusesIsAFailedSave) {
-    for (const int error : {EIO, EDQUOT, ENOSPC}) {
-        for (const bool fileAtStart : {true, false}) {
-            SCOPED_TRACE(std::string(std::strerror(error)) + (fileAtStart ? ", a file there" : ", no file"));
-            SteeredWriter::Steps steps;
-            steps.syncError = error;
-            const QuitResult r = quitSteered(fileAtStart ? std::optional(kSettings) : std::nullopt, steps);
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_TRUE(r.err.contains(DataFileMessages::Reason(2, error))) << r.err.toStdString();
-            EXPECT_EQ(r.file, fileAtStart ? kSettings : QByteArray());
-            EXPECT_EQ(r.folder, fileAtStart ? QStringList{kFileName} : QStringList{});
+// A flush the disk refuses, at the sync or at the close (a failing disk, a full quota on a network file
+// system, which Linux reports once, to whichever asks first), is a failed save: the quit ends with 1 and
+// says why in the interface language, the old file stays byte for byte and no temporary file is left;
+// where there was none, none is made.
+TEST(DataFile, FlushTheDiskRefusesIsAFailedSave) {
+    for (const bool atClose : {false, true}) {
+        for (const int error : {EIO, EDQUOT, ENOSPC}) {
+            for (const bool fileAtStart : {true, false}) {
+                SCOPED_TRACE(std::string(atClose ? "close: " : "sync: ") + std::strerror(error) +
+                             (fileAtStart ? ", a file there" : ", no file"));
+                SteeredWriter::Steps steps;
+                (atClose ? steps.closeError : steps.syncError) = error;
+                const QuitResult r =
+                    quitSteered(fileAtStart ? std::optional(kSettings) : std::nullopt, steps);
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_TRUE(r.err.contains(DataFileMessages::Reason(2, error))) << r.err.toStdString();
+                EXPECT_EQ(r.file, fileAtStart ? kSettings : QByteArray());
+                EXPECT_EQ(r.folder, fileAtStart ? QStringList{kFileName} : QStringList{});
+            }
         }
     }
 }
