@@ -102,7 +102,7 @@ DataPathLook::DataPathLook(const QString& path) : native_(QFile::encodeName(path
     found_ = notRead(0, S_ISREG(info.st_mode));
     if (S_ISREG(info.st_mode)) {
         found_.identity = identityOf(info);
-        found_.permissions = info.st_mode & 07777;
+        found_.permissions = info.st_mode & 0777;
     }
 }
 

@@ -522,66 +522,6 @@ TEST(DataFile, WriteFailingPartWayKeepsTheOldFile) {
 
 namespace {
 
-// A writer during whose work another program puts its own file at the path, as an editor saves it.
-class OvertakenWriter : public DataFileWriter {
-public:
-    OvertakenWriter(const QString& path, QString at, QByteArray other)
-        : DataFileWriter(path), at_(std::move(at)), other_(std::move(other)) {}
-
-protected:
-    qint64 WriteBytes(int fd, QByteArrayView bytes) override {
-        if (!other_.isEmpty()) {
-            QFile aside(at_ + QStringLiteral(".edited"));
-            if (aside.open(QIODevice::WriteOnly) && aside.write(other_) == other_.size()) {
-                aside.close();
-                ::rename(QFile::encodeName(aside.fileName()).constData(), QFile::encodeName(at_).constData());
-            }
-            other_.clear();
-        }
-        return DataFileWriter::WriteBytes(fd, bytes);
-    }
-
-private:
-    QString at_;
-    QByteArray other_;
-};
-
-} // namespace
-
-// A file another program puts at the path while the save writes is seen by the last look before the
-// rename, and kept: the quit ends with 1 and says so.
-TEST(DataFile, FileThatComesWhileTheSaveWritesIsNotReplaced) {
-    const QByteArray other = "1\n2\n";
-    for (const bool fileAtStart : {true, false}) {
-        SCOPED_TRACE(fileAtStart ? "changed" : "appeared");
-        WriterFactoryReset reset;
-        AppHarness::Options options;
-        options.mainWindow = false;
-        AppHarness harness(options);
-        const QString path = harness.config().filePath(kFileName);
-        if (fileAtStart) {
-            writeFile(path, kSettings);
-        }
-        App& a = harness.open();
-        QCoreApplication::processEvents();
-        a.gVorwarnzeit = 5;
-        DataFileWriter::SetFactory(
-            [&](const QString& p) { return std::make_unique<OvertakenWriter>(p, path, other); });
-        testing::internal::CaptureStderr();
-        harness.quit();
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(a.ExitCode(), 1);
-        EXPECT_EQ(readFile(path), other);
-        const QString reason =
-            fileAtStart ? DataFileMessages::Changed(a.gLanguage) : DataFileMessages::Appeared(a.gLanguage);
-        EXPECT_TRUE(QString::fromStdString(err).contains(reason)) << err;
-        EXPECT_EQ(QDir(harness.config().path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{kFileName});
-    }
-}
-
-namespace {
-
 // A writer whose system calls a test steers: the disk refuses the sync, another program saves at the
 // moment the new file goes in place, or the file system offers neither renameat2's flags nor hard links.
 class SteeredWriter : public DataFileWriter {
@@ -591,13 +531,20 @@ public:
         int closeError = 0; // the descriptor is closed all the same, as Linux does
         bool renameFlagsOffered = true;
         int linkError = 0; // 0: links work
-        // Runs once, right before the given call (counted from 1) of those that put the file in place.
+        // Runs once, right before the given call (counted from 1) of those that put the file in place;
+        // at 0, while the save writes.
         std::function<void()> otherProgram;
         int otherProgramAtCall = 1;
     };
     SteeredWriter(const QString& path, Steps steps) : DataFileWriter(path), steps_(std::move(steps)) {}
 
 protected:
+    qint64 WriteBytes(int fd, QByteArrayView bytes) override {
+        if (steps_.otherProgramAtCall == 0 && calls_++ == 0 && steps_.otherProgram) {
+            steps_.otherProgram();
+        }
+        return DataFileWriter::WriteBytes(fd, bytes);
+    }
     int Sync(int fd) override {
         if (steps_.syncError != 0) {
             errno = steps_.syncError;
@@ -632,7 +579,7 @@ protected:
 
 private:
     void otherProgramActs() {
-        if (++calls_ == steps_.otherProgramAtCall && steps_.otherProgram) {
+        if (steps_.otherProgramAtCall > 0 && ++calls_ == steps_.otherProgramAtCall && steps_.otherProgram) {
             steps_.otherProgram();
         }
     }
@@ -708,11 +655,11 @@ TEST(DataFile, FlushTheDiskRefusesIsAFailedSave) {
     }
 }
 
-// Another program's save that lands in the very step that puts the new file in place is kept: where a
-// file was there, the one that comes out of the exchange is not the one the quit's look saw, and goes
-// back; where none was, the new file does not replace the one that came. The quit ends with 1 and says
-// what happened. Where the file system offers neither step, the last look before a plain rename, or a
-// hard link that refuses to replace, holds as far as it reaches.
+// Another program's save while the quit's save writes, or in the very step that puts the new file in
+// place, is kept: where a file was there, the one that comes out of the exchange is not the one the
+// quit's look saw, and goes back; where none was, the new file does not replace the one that came. The
+// quit ends with 1 and says what happened. Where the file system offers neither step, the last look
+// before a plain rename, or a hard link that refuses to replace, holds as far as it reaches.
 TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
     const QByteArray other = "1\n2\n";
     const struct {
@@ -722,6 +669,8 @@ TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
         int linkError;
         int otherProgramAtCall;
     } cases[] = {
+        {"while the save writes: a file there", true, true, 0, 0},
+        {"while the save writes: none there", false, true, 0, 0},
         {"exchanged with the file that was there", true, true, 0, 1},
         {"put where there was none", false, true, 0, 1},
         {"no renameat2 flags: a file there, the last look", true, false, 0, 1},
@@ -1312,18 +1261,23 @@ QString whatLiesAt(const QString& path) {
     }
 }
 
-} // namespace
+// What may lie at the data path other than a regular file, made there.
+struct Obstacle {
+    const char* what;
+    std::function<int(const QString& path)> make;
+};
 
-// Whatever other than a regular file lies at the data path at the start is a file that cannot be read:
-// the start neither waits on it (a FIFO without a writer) nor reads from it (a device without end), it
-// starts with the defaults and says so, and its quit leaves the thing as it is: a run that changed
-// nothing ends with 0, one that changed something with 1.
-TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
-    const struct {
-        const char* what;
-        std::function<int(const QString&)> make;
-    } cases[] = {
-        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+int makeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600);
+}
+
+int makeLinkToADevice(const QString& path) {
+    return makeLink(QStringLiteral("/dev/zero"), path);
+}
+
+const std::vector<Obstacle>& notRegularFiles() {
+    static const std::vector<Obstacle> obstacles = {
+        {"a FIFO", makeFifo},
         {"a folder",
          [](const QString& path) {
              QFile inside(path + QStringLiteral("/inside"));
@@ -1332,10 +1286,19 @@ TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
              return made ? 0 : -1;
          }},
         {"a socket", makeSocket},
-        {"a link to a character device",
-         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
+        {"a link to a character device", makeLinkToADevice},
     };
-    for (const auto& c : cases) {
+    return obstacles;
+}
+
+} // namespace
+
+// Whatever other than a regular file lies at the data path at the start is a file that cannot be read:
+// the start neither waits on it (a FIFO without a writer) nor reads from it (a device without end), it
+// starts with the defaults and says so, and its quit leaves the thing as it is: a run that changed
+// nothing ends with 0, one that changed something with 1.
+TEST(DataFile, NoRegularFileAtTheStartIsLeftAlone) {
+    for (const Obstacle& c : notRegularFiles()) {
         for (const bool runChanges : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
             AppHarness::Options options;
@@ -1436,24 +1399,9 @@ TEST(DataFile, EveryFieldTheFileKeepsIsAChange) {
 // the quit ends with 0 without a word; a run that changed something ends with 1 and says why. Nothing
 // is waited on or opened on the way.
 TEST(DataFile, WhatIsPutAtThePathDuringTheRunIsLeftAlone) {
-    const struct {
-        const char* what;
-        std::function<int(const QString&)> make;
-    } cases[] = {
-        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
-        {"a folder",
-         [](const QString& path) {
-             QFile inside(path + QStringLiteral("/inside"));
-             const bool made =
-                 QDir().mkdir(path) && inside.open(QIODevice::WriteOnly) && inside.write("keep") == 4;
-             return made ? 0 : -1;
-         }},
-        {"a socket", makeSocket},
-        {"a loop of links", [](const QString& path) { return makeLink(path, path); }},
-        {"a link to a character device",
-         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
-    };
-    for (const auto& c : cases) {
+    std::vector<Obstacle> cases = notRegularFiles();
+    cases.push_back({"a loop of links", [](const QString& path) { return makeLink(path, path); }});
+    for (const Obstacle& c : cases) {
         for (const bool runChanges : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (runChanges ? ", the run changed something" : ""));
             auto harness = startWith(kSettings);
@@ -1493,13 +1441,9 @@ TEST(DataFile, WhatIsPutAtThePathDuringTheRunIsLeftAlone) {
 // opens: a FIFO put there is not opened (a writer waiting on it is not released), a device sees no
 // open, and what is read is the file the look found.
 TEST(DataFile, LookOpensTheFileItFoundNotWhatCameSince) {
-    const struct {
-        const char* what;
-        std::function<int(const QString&)> make;
-    } cases[] = {
-        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
-        {"a link to a character device",
-         [](const QString& path) { return makeLink(QStringLiteral("/dev/zero"), path); }},
+    const Obstacle cases[] = {
+        {"a FIFO", makeFifo},
+        {"a link to a character device", makeLinkToADevice},
         {"another file", [](const QString& path) { return writeFile(path, "other\n"), 0; }},
     };
     for (const auto& c : cases) {
