@@ -289,6 +289,12 @@ private:
     const QList<Span> explanationPaths_;
 };
 
+// Qt puts no window up where there is no screen to put it on (it ends the program instead), as when the
+// last monitor has gone: no message can be shown then.
+bool noScreen() {
+    return QGuiApplication::primaryScreen() == nullptr;
+}
+
 } // namespace
 
 QMessageBox* MessageDialog::make(QWidget* parent) const {
@@ -307,7 +313,7 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
 
 MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
     Application* app = Application::current();
-    if (app != nullptr && app->IsUnattended()) {
+    if ((app != nullptr && app->IsUnattended()) || noScreen()) {
         return Answer::Unanswered;
     }
     // The parent owns the box too: when it goes while the box asks, the box goes with it, so only a
@@ -352,6 +358,9 @@ MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
 }
 
 QPointer<QMessageBox> MessageDialog::ShowWithin(QWidget* parent) const {
+    if (noScreen()) {
+        return {};
+    }
     QMessageBox* box = make(parent);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
