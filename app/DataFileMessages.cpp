@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <locale.h>
+#include <string.h>
 
 namespace DataFileMessages {
 
@@ -201,6 +203,24 @@ const Reasons kReasons[] = {
     {ENOMEM,
      {u"Out of memory", u"M\u00e9moire insuffisante", u"Nicht gen\u00fcgend Arbeitsspeicher",
       u"Memoria insuficiente"}},
+    // A network home whose file the server replaced meanwhile.
+    {ESTALE,
+     {u"Stale file handle", u"Descripteur de fichier p\u00e9rim\u00e9", u"Veraltetes Datei-Handle",
+      u"Identificador de archivo obsoleto"}},
+    // A home mounted through FUSE whose file system went away.
+    {ENOTCONN,
+     {u"Transport endpoint is not connected",
+      u"Le point de terminaison de transport n\u2019est pas connect\u00e9",
+      u"Transportendpunkt ist nicht verbunden", u"El extremo de transporte no est\u00e1 conectado"}},
+    {EMFILE,
+     {u"Too many open files", u"Trop de fichiers ouverts", u"Zu viele offene Dateien",
+      u"Demasiados archivos abiertos"}},
+    {ENFILE,
+     {u"Too many open files in system", u"Trop de fichiers ouverts dans le syst\u00e8me",
+      u"Zu viele offene Dateien im System", u"Demasiados archivos abiertos en el sistema"}},
+    {ETIMEDOUT,
+     {u"Connection timed out", u"D\u00e9lai de connexion d\u00e9pass\u00e9",
+      u"Zeit\u00fcberschreitung der Verbindung", u"Se agot\u00f3 el tiempo de espera de la conexi\u00f3n"}},
 };
 
 QString text(const char16_t* source) {
@@ -279,6 +299,13 @@ QString Reason(std::int32_t language, int error) {
     for (const Reasons& reasons : kReasons) {
         if (reasons.error == error) {
             return text(reasons.text[column]);
+        }
+    }
+    // Any other is the system's wording; in English the C locale's, whatever the locale says.
+    if (column == 0) {
+        static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (english != locale_t(0)) {
+            return QString::fromLocal8Bit(::strerror_l(error, english));
         }
     }
     return QString::fromLocal8Bit(std::strerror(error));
