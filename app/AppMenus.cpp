@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/InterfaceLanguage.h"
 #include "app/MenuBar1.h"
 #include "app/Sonderzeichen.h"
 #include "app/WindowAbout.h"
@@ -119,6 +120,5 @@ void App::InitMenubarSprachbezogen() {
 }
 
 void App::InitQtTextsSprachbezogen() {
-    const char* code = gLanguage == 1 ? "fr" : gLanguage == 2 ? "de" : gLanguage == 6 ? "es" : "en";
-    platform::UseQtTexts(QString::fromLatin1(code));
+    platform::UseQtTexts(QString::fromLatin1(kInterfaceLanguages[InterfaceLanguageIndex(gLanguage)].code));
 }

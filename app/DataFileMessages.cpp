@@ -1,10 +1,15 @@
 #include "app/DataFileMessages.h"
 
+#include "app/InterfaceLanguage.h"
+
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <locale.h>
+#include <string.h>
+#include <string_view>
 
 namespace DataFileMessages {
 
@@ -13,7 +18,6 @@ namespace {
 // One language's texts. %1 is the file's name in titles; in messages the path, then the reason or the
 // counts. Each text is filled in one pass, so that a path holding "%2" stays as it is.
 struct Texts {
-    std::int32_t language;
     const char16_t* saveTitle;
     const char16_t* saveMessage;
     const char16_t* saveExplanation; // %1 path, %2 reason
@@ -40,10 +44,9 @@ struct Texts {
     const char16_t* folderNotSearchable; // %1 folder, %2 the system's reason
 };
 
-// English first: it serves every language code the table does not hold.
+// In the order of the interface languages.
 const Texts kTexts[] = {
-    {0,
-     u"%1 was not saved",
+    {u"%1 was not saved",
      u"Your entries and settings could not be saved.",
      u"The data file \u201c%1\u201d cannot be written: %2.",
      u"The previous file is kept as it was.",
@@ -67,8 +70,7 @@ const Texts kTexts[] = {
      u"The file that is there now is kept as it is.",
      u"it could not be read at the start, so it is not replaced",
      u"the folder \u201c%1\u201d cannot be opened (%2)"},
-    {1,
-     u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
+    {u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.",
      u"Le fichier pr\u00e9c\u00e9dent est conserv\u00e9 tel quel.",
@@ -94,8 +96,7 @@ const Texts kTexts[] = {
      u"Le fichier qui s\u2019y trouve maintenant est conserv\u00e9 tel quel.",
      u"il n\u2019a pas pu \u00eatre lu au d\u00e9marrage, il n\u2019est donc pas remplac\u00e9",
      u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre ouvert (%2)"},
-    {2,
-     u"%1 wurde nicht gesichert",
+    {u"%1 wurde nicht gesichert",
      u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
      u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.",
      u"Die bisherige Datei bleibt, wie sie war.",
@@ -119,8 +120,7 @@ const Texts kTexts[] = {
      u"Die Datei, die jetzt dort liegt, bleibt, wie sie ist.",
      u"sie konnte beim Start nicht gelesen werden, daher wird sie nicht ersetzt",
      u"der Ordner \u201e%1\u201c kann nicht ge\u00f6ffnet werden (%2)"},
-    {6,
-     u"%1 no se ha guardado",
+    {u"%1 no se ha guardado",
      u"No se han podido guardar las entradas y los ajustes.",
      u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.",
      u"El archivo anterior se conserva tal como estaba.",
@@ -146,20 +146,17 @@ const Texts kTexts[] = {
      u"no se puede abrir la carpeta \u00ab%1\u00bb (%2)"},
 };
 
+static_assert(std::size(kTexts) == std::size(kInterfaceLanguages));
+
 const Texts& textsFor(std::int32_t language) {
-    for (const Texts& texts : kTexts) {
-        if (texts.language == language) {
-            return texts;
-        }
-    }
-    return kTexts[0];
+    return kTexts[InterfaceLanguageIndex(language)];
 }
 
-// The system's reasons, one column per language in the order of kTexts. The words are those a desktop
-// uses, with "folder" where the messages around them say folder.
+// The system's reasons, one column per language in the order of the interface languages. The words are
+// those a desktop uses, with "folder" where the messages around them say folder.
 struct Reasons {
     int error;
-    const char16_t* text[std::size(kTexts)];
+    const char16_t* text[std::size(kInterfaceLanguages)];
 };
 
 const Reasons kReasons[] = {
@@ -201,6 +198,24 @@ const Reasons kReasons[] = {
     {ENOMEM,
      {u"Out of memory", u"M\u00e9moire insuffisante", u"Nicht gen\u00fcgend Arbeitsspeicher",
       u"Memoria insuficiente"}},
+    // A network home whose file the server replaced meanwhile.
+    {ESTALE,
+     {u"Stale file handle", u"Descripteur de fichier p\u00e9rim\u00e9", u"Veraltetes Datei-Handle",
+      u"Identificador de archivo obsoleto"}},
+    // A home mounted through FUSE whose file system went away.
+    {ENOTCONN,
+     {u"Transport endpoint is not connected",
+      u"Le point de terminaison de transport n\u2019est pas connect\u00e9",
+      u"Transportendpunkt ist nicht verbunden", u"El extremo de transporte no est\u00e1 conectado"}},
+    {EMFILE,
+     {u"Too many open files", u"Trop de fichiers ouverts", u"Zu viele offene Dateien",
+      u"Demasiados archivos abiertos"}},
+    {ENFILE,
+     {u"Too many open files in system", u"Trop de fichiers ouverts dans le syst\u00e8me",
+      u"Zu viele offene Dateien im System", u"Demasiados archivos abiertos en el sistema"}},
+    {ETIMEDOUT,
+     {u"Connection timed out", u"D\u00e9lai de connexion d\u00e9pass\u00e9",
+      u"Zeit\u00fcberschreitung der Verbindung", u"Se agot\u00f3 el tiempo de espera de la conexi\u00f3n"}},
 };
 
 QString text(const char16_t* source) {
@@ -275,10 +290,17 @@ QString FolderNotSearchable(std::int32_t language, const QString& folder, const 
 }
 
 QString Reason(std::int32_t language, int error) {
-    const std::size_t column = static_cast<std::size_t>(&textsFor(language) - kTexts);
+    const std::size_t column = InterfaceLanguageIndex(language);
     for (const Reasons& reasons : kReasons) {
         if (reasons.error == error) {
             return text(reasons.text[column]);
+        }
+    }
+    // Any other is the system's wording; in English the C locale's, whatever the locale says.
+    if (kInterfaceLanguages[column].code == std::string_view("en")) {
+        static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (english != locale_t(0)) {
+            return QString::fromLocal8Bit(::strerror_l(error, english));
         }
     }
     return QString::fromLocal8Bit(std::strerror(error));

@@ -29,7 +29,8 @@ QString FolderNotWritable(std::int32_t language, const QString& folder, const QS
 QString UnreadableAtStart(std::int32_t language);
 QString FolderNotSearchable(std::int32_t language, const QString& folder, const QString& why);
 // The system's reason for an error number (errno), in the language: the reasons a read or a save of the
-// data file can meet are worded here, whatever the locale; any other comes as the system words it.
+// data file can meet are worded here, whatever the locale; any other comes as the system words it, in
+// English as the C locale does.
 QString Reason(std::int32_t language, int error);
 
 platform::MessageDialog Unreadable(std::int32_t language, const QString& path, const QString& why);

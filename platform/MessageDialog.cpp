@@ -228,6 +228,13 @@ private:
         // The box's own screen is not settled before it is first shown; it goes over its parent's.
         const QScreen* on =
             parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        const QLabel* main = label("qt_msgbox_label");
+        const QLabel* informative = label("qt_msgbox_informativelabel");
+        // Without a screen to fit it to, or without the labels Qt lays the texts out in (their names are
+        // Qt's own), the box stays as Qt lays it out.
+        if (on == nullptr || main == nullptr || (informative == nullptr && !explanation_.isEmpty())) {
+            return;
+        }
         const QRect area = on->availableGeometry();
         keepWithin(area.width());
         if ((messagePaths_.isEmpty() && explanationPaths_.isEmpty()) || fits(area)) {
@@ -239,7 +246,7 @@ private:
         // Each text changes the box's width a little as the box lays it out anew: the paths are fitted to the
         // narrowest width a label had with them, which the lines then fit at whatever width it settles at.
         Widths narrowest;
-        for (int round = 0; round < 4 && refit(area, narrowest); ++round) {
+        for (int round = 0; round < 4 && refit(area, narrowest, *main, informative); ++round) {
             if (round == 0) {
                 narrowest = Widths();
             }
@@ -249,11 +256,9 @@ private:
     // Fits the texts once more to the labels as the box lays them out now, at the narrowest widths they
     // had; whether that changed them. The room for the texts is what the rest of the box leaves of the
     // screen's height.
-    bool refit(const QRect& area, Widths& narrowest) {
+    bool refit(const QRect& area, Widths& narrowest, const QLabel& main, const QLabel* informative) {
         keepWithin(area.width());
         layout()->activate();
-        const QLabel& main = *label("qt_msgbox_label");
-        const QLabel* informative = label("qt_msgbox_informativelabel");
         narrowest.message = std::min(narrowest.message, Room::WidthOf(main));
         if (informative != nullptr) {
             narrowest.explanation = std::min(narrowest.explanation, Room::WidthOf(*informative));
@@ -284,6 +289,12 @@ private:
     const QList<Span> explanationPaths_;
 };
 
+// Qt puts no window up where there is no screen to put it on (it ends the program instead), as when the
+// last monitor has gone: no message can be shown then.
+bool noScreen() {
+    return QGuiApplication::primaryScreen() == nullptr;
+}
+
 } // namespace
 
 QMessageBox* MessageDialog::make(QWidget* parent) const {
@@ -302,7 +313,7 @@ QMessageBox* MessageDialog::make(QWidget* parent) const {
 
 MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
     Application* app = Application::current();
-    if (app != nullptr && app->IsUnattended()) {
+    if ((app != nullptr && app->IsUnattended()) || noScreen()) {
         return Answer::Unanswered;
     }
     // The parent owns the box too: when it goes while the box asks, the box goes with it, so only a
@@ -347,6 +358,9 @@ MessageDialog::Answer MessageDialog::ShowModalWithin(QWidget* parent) const {
 }
 
 QPointer<QMessageBox> MessageDialog::ShowWithin(QWidget* parent) const {
+    if (noScreen()) {
+        return {};
+    }
     QMessageBox* box = make(parent);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -28,12 +28,12 @@ public:
     QStringList Paths;
 
     // Asks over `parent` (transient for it and centred over it; over the screen without one) and
-    // returns the answer. Unanswered when the program must end with no one to ask, or the window was
-    // closed without an answer and has no cancel button.
+    // returns the answer. Unanswered when the program must end with no one to ask, there is no screen to
+    // ask on, or the window was closed without an answer and has no cancel button.
     Answer ShowModalWithin(QWidget* parent) const;
 
     // Shows the message over `parent` without waiting; the window goes when a button is pressed or the
-    // parent goes.
+    // parent goes. Without a screen nothing is shown, and the pointer is null.
     QPointer<QMessageBox> ShowWithin(QWidget* parent) const;
 
 private:

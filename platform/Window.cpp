@@ -202,7 +202,7 @@ void Window::showEvent(QShowEvent* event) {
             awaitingPlace_ = true;
             handle->installEventFilter(this);
         }
-        Event_Shown();
+        raiseGuarded(&Window::Event_Shown, "Window.Shown");
     }
 }
 
@@ -217,10 +217,14 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
 
 void Window::placed() {
     awaitingPlace_ = false;
+    raiseGuarded(&Window::Event_Placed, "Window.Placed");
+}
+
+void Window::raiseGuarded(void (Window::*event)(), const char* name) {
     try {
-        Event_Placed();
+        (this->*event)();
     } catch (...) {
-        ReportUnhandledException("Window.Placed");
+        ReportUnhandledException(name);
     }
 }
 
@@ -412,11 +416,7 @@ void Window::runClose() {
     if (awaitingPlace_) {
         placed();
     }
-    try {
-        Event_Close();
-    } catch (...) {
-        ReportUnhandledException("Window.Close");
-    }
+    raiseGuarded(&Window::Event_Close, "Window.Close");
     if (modalLoop_ != nullptr) {
         modalLoop_->quit();
         modalLoop_ = nullptr;

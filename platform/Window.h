@@ -165,6 +165,9 @@ private:
     void becomeDialogOf(Window* opener);
     // Raises Event_Placed for this showing.
     void placed();
+    // Raises one of the window's events from Qt's event loop, which no exception may cross: one that
+    // escapes the handler is reported on stderr, and the program carries on.
+    void raiseGuarded(void (Window::*event)(), const char* name);
 
     QWidget* content_ = nullptr;
     MenuBar* menuModel_ = nullptr;

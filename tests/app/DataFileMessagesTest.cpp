@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTimer>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -1197,8 +1200,9 @@ TEST(DataFileMessages, InEveryLanguage) {
 // The system's reasons a save or a read can meet are worded in the interface language, whatever the
 // locale says; each in its own words in each of the four languages.
 TEST(DataFileMessages, SystemReasonsInTheInterfaceLanguage) {
-    const int worded[] = {EACCES,       EPERM,   EROFS,  ENOSPC, EDQUOT, EFBIG, ELOOP,
-                          ENAMETOOLONG, ENOTDIR, EISDIR, EIO,    EBUSY,  EXDEV, ENOMEM};
+    const int worded[] = {EACCES,       EPERM,   EROFS,    ENOSPC, EDQUOT, EFBIG,    ELOOP,
+                          ENAMETOOLONG, ENOTDIR, EISDIR,   EIO,    EBUSY,  EXDEV,    ENOMEM,
+                          ENOENT,       ESTALE,  ENOTCONN, EMFILE, ENFILE, ETIMEDOUT};
     for (const int error : worded) {
         SCOPED_TRACE(std::strerror(error));
         QSet<QString> texts;
@@ -1226,17 +1230,48 @@ TEST(DataFileMessages, SystemReasonsInTheInterfaceLanguage) {
         {ENOMEM, 1, u"M\u00e9moire insuffisante"},
         {EDQUOT, 6, u"Cuota de disco superada"},
         {ENAMETOOLONG, 6, u"Nombre de archivo demasiado largo"},
+        {ESTALE, 0, u"Stale file handle"},
+        {ESTALE, 2, u"Veraltetes Datei-Handle"},
+        {ENOTCONN, 0, u"Transport endpoint is not connected"},
+        {ENOTCONN, 2, u"Transportendpunkt ist nicht verbunden"},
+        {ENOTCONN, 1, u"Le point de terminaison de transport n\u2019est pas connect\u00e9"},
+        {EMFILE, 6, u"Demasiados archivos abiertos"},
+        {ENFILE, 1, u"Trop de fichiers ouverts dans le syst\u00e8me"},
+        {ETIMEDOUT, 2, u"Zeit\u00fcberschreitung der Verbindung"},
+        {ETIMEDOUT, 6, u"Se agot\u00f3 el tiempo de espera de la conexi\u00f3n"},
     };
     for (const auto& s : some) {
         SCOPED_TRACE(std::strerror(s.error));
         SCOPED_TRACE(s.language);
         EXPECT_EQ(DataFileMessages::Reason(s.language, s.error), QString::fromUtf16(s.reason));
     }
-    // Any other reason is the system's own, in every language.
-    for (const std::int32_t language : {0, 1, 2, 6}) {
-        SCOPED_TRACE(language);
-        EXPECT_EQ(DataFileMessages::Reason(language, ETXTBSY),
-                  QString::fromLocal8Bit(std::strerror(ETXTBSY)));
+}
+
+// Any other reason is the system's own wording. In English it is the C locale's: under a German locale,
+// whose system texts are German, the English interface still reads English; the other languages read
+// what the system says.
+TEST(DataFileMessages, OtherReasonsInEnglishAreTheCLocales) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&before] { std::setlocale(LC_ALL, before.c_str()); });
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is missing; scripts/install-deps.sh makes it";
+    const struct {
+        int error;
+        const char* english;
+    } others[] = {
+        {EPIPE, "Broken pipe"}, {ECONNRESET, "Connection reset by peer"}, {ETXTBSY, "Text file busy"}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.english);
+        const QString english = QString::fromLatin1(o.english);
+        const QString system = QString::fromLocal8Bit(std::strerror(o.error));
+        EXPECT_NE(system, english) << "the system's texts are not German here";
+        // A language the program does not have speaks English too.
+        for (const std::int32_t language : {0, 3}) {
+            EXPECT_EQ(DataFileMessages::Reason(language, o.error), english);
+        }
+        for (const std::int32_t language : {1, 2, 6}) {
+            EXPECT_EQ(DataFileMessages::Reason(language, o.error), system);
+        }
     }
 }
 

@@ -483,6 +483,66 @@ TEST(Application, ExceptionInCloseEndsWithOne) {
     EXPECT_NE(err.find("the save could not be done"), std::string::npos) << err;
 }
 
+namespace {
+
+// A window whose handler of one of its events, named by `failingEvent`, throws; it counts each event.
+class FailingWindow : public platform::Window {
+public:
+    static inline std::string failingEvent;
+    int shown = 0;
+    int placed = 0;
+    int closes = 0;
+
+    void Event_Shown() override { raised(shown, "Shown"); }
+    void Event_Placed() override { raised(placed, "Placed"); }
+    void Event_Close() override { raised(closes, "Close"); }
+
+protected:
+    platform::WindowLayout StoredLayout() const override {
+        platform::WindowLayout layout;
+        layout.Visible = false;
+        return layout;
+    }
+
+private:
+    void raised(int& count, const std::string& event) {
+        ++count;
+        if (event == failingEvent) {
+            throw std::runtime_error("the handler of " + event + " failed");
+        }
+    }
+};
+
+} // namespace
+
+// An exception that escapes a window's handler of Shown, Placed or Close goes no further than the event:
+// stderr names the event and the reason, and the window is still shown, placed and closed.
+TEST(Window, ExceptionInAnEventStaysInTheEvent) {
+    RecordingApp app;
+    app.Open();
+    for (const char* event : {"Shown", "Placed", "Close"}) {
+        SCOPED_TRACE(event);
+        FailingWindow::failingEvent = event;
+        FailingWindow* w = platform::SingleWindow<FailingWindow>::instance();
+        ASSERT_NE(w, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW({
+            w->Show();
+            QCoreApplication::processEvents();
+        });
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->shown, 1);
+        EXPECT_EQ(w->placed, 1);
+        EXPECT_NO_THROW(w->Close());
+        EXPECT_EQ(w->closes, 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Window.") + event + ": the handler of " + event + " failed"),
+                  std::string::npos)
+            << err;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The window a question stands over may go while it asks; the question goes with it, once, and counts
 // as closed without an answer.
 TEST(MessageDialog, ParentThatGoesWhileItAsksTakesTheQuestionWithIt) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using platform::MessageDialog;
 
@@ -107,6 +108,30 @@ std::pair<qreal, int> widestLine(const QLabel& label) {
     layout.endLayout();
     return {widest, width};
 }
+
+// Gives the labels of every message box that is about to show names other than Qt's, as a Qt that named
+// them otherwise would have them.
+class LabelsRenamed : public QObject {
+public:
+    explicit LabelsRenamed(QStringList names) : names_(std::move(names)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr) {
+            for (QLabel* label : watched->findChildren<QLabel*>()) {
+                if (names_.contains(label->objectName())) {
+                    label->setObjectName(label->objectName() + QStringLiteral("_renamed"));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QStringList names_;
+};
 
 } // namespace
 
@@ -264,6 +289,39 @@ TEST(MessageDialog, ShortensOnlyThePaths) {
                     EXPECT_LE(widest, width) << label->text().toStdString();
                 }
             }
+        });
+    }
+}
+
+// Where Qt's labels are not found by their names, the box is shown as Qt lays it out: nothing shortened,
+// no details, and the program goes on.
+TEST(MessageDialog, LabelsNotFoundLeaveTheBoxAsQtLaysItOut) {
+    const QString main = QStringLiteral("qt_msgbox_label");
+    const QString informative = QStringLiteral("qt_msgbox_informativelabel");
+    const QString withPath = QStringLiteral("The data file \u201c%1\u201d cannot be written.")
+                                 .arg(pathOf(QStringLiteral("/home/u"), QStringLiteral("folder-%1"), 4000));
+    const struct {
+        const char* what;
+        bool asks;
+        bool pathInExplanation;
+        QStringList renamed;
+    } cases[] = {
+        {"question, the message's label", true, true, {main}},
+        {"question, both labels", true, true, {main, informative}},
+        {"question, the explanation's label", true, true, {informative}},
+        {"notice, the message's label", false, false, {main}},
+        {"notice, the explanation's label", false, true, {informative}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageDialog dialog =
+            withTexts(withPath, QStringLiteral("The previous file is kept as it was."), c.pathInExplanation);
+        dialog.Paths = {withPath.section(u'\u201c', 1).section(u'\u201d', 0, 0)};
+        const LabelsRenamed renamed(c.renamed);
+        whileShown(dialog, c.asks, [&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), dialog.Message);
+            EXPECT_EQ(box.informativeText(), dialog.Explanation);
+            EXPECT_TRUE(box.detailedText().isEmpty());
         });
     }
 }
