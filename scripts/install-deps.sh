@@ -21,6 +21,8 @@ packages+=(qt6-translations-l10n)
 packages+=(at-spi2-core libglib2.0-bin)
 # A light window manager for the tests that need one (a framed, placed window, its configure answers).
 packages+=(openbox)
+# The tests make the system refuse or hold a call of the running program (a flush, a rename) with strace.
+packages+=(strace)
 
 missing=()
 for p in "${packages[@]}"; do

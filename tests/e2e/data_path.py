@@ -103,11 +103,15 @@ def ask_and_cancel(run, window, failures):
         failures.append("the program ended after Cancel")
 
 
+# Where move_main puts the main window.
+MOVED_TO = (211, 157)
+
+
 def move_main(session):
     """A change of the run that the user makes with the window manager's help: the main window moved.
     Returns once the program has seen the move: X delivers the move before the keys that open the
     entries window, which the program shows only after it has handled them."""
-    session.run.xdotool("windowmove", "--sync", session.main, 211, 157)
+    session.run.xdotool("windowmove", "--sync", session.main, *MOVED_TO)
     session.open_entries()
 
 

@@ -36,12 +36,15 @@ class Session:
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         self.path = os.path.join(self.config, FILE_NAME)
         self.server, self.program, self.command = server, program, command
+        # A command the program runs beneath (a tracer), or None.
+        self.wrapper = None
         self.run = None
         self.runs = []
 
     def launch(self, preexec_fn=None):
         """A start of the program on the session's folders, not waited for; `kill` ends it if it runs."""
-        run = Program(self.server, self.program, self.config, self.runtime, self.command, preexec_fn)
+        run = Program(self.server, self.program, self.config, self.runtime, self.command, preexec_fn,
+                      wrapper=self.wrapper)
         self.runs.append(run)
         return run
 

@@ -198,9 +198,12 @@ def colourful(rgb):
 
 
 class Program:
-    """One run of the program in a given XDG_CONFIG_HOME."""
+    """One run of the program in a given XDG_CONFIG_HOME. A `wrapper` (a command such as strace and its
+    options) runs the program beneath it: `pid`, the windows and the signals are then the program's own,
+    while the exit code is the wrapper's, which gives the program's back."""
 
-    def __init__(self, server, program, config, runtime, command=None, preexec_fn=None, env=None):
+    def __init__(self, server, program, config, runtime, command=None, preexec_fn=None, env=None,
+                 wrapper=None):
         self.server = server
         self.env = dict(os.environ)
         self.env.update(
@@ -213,14 +216,40 @@ class Program:
         self.env.update(env or {})
         self.env.pop("WAYLAND_DISPLAY", None)
         self.stderr_file = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(command or [program], env=self.env, stdout=subprocess.DEVNULL,
+        command = command or [program]
+        self.executable = os.path.realpath(command[0])
+        self.process = subprocess.Popen([*(wrapper or []), *command], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr_file, preexec_fn=preexec_fn)
+        self.program_pid = None if wrapper else self.process.pid
         self.pointer = None
         self.toolbar = None
 
     @property
     def pid(self):
-        return self.process.pid
+        """The program's process id; beneath a wrapper, awaited until the wrapper has started it."""
+        if self.program_pid is None:
+            self.program_pid = wait_for(self._wrapped_program, "the program started beneath its wrapper")
+        return self.program_pid
+
+    def _wrapped_program(self):
+        self.check_running("beneath its wrapper before it started")
+        return self._beneath_wrapper_now()
+
+    def _beneath_wrapper_now(self):
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and self._beneath_wrapper(int(entry)):
+                return int(entry)
+        return None
+
+    def _beneath_wrapper(self, pid):
+        """Whether the process is the wrapper's child running the program (not yet the wrapper's copy
+        before its exec)."""
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            return parent == self.process.pid and os.path.realpath(f"/proc/{pid}/exe") == self.executable
+        except OSError:
+            return False  # gone meanwhile, or not ours to look at
 
     def stderr(self):
         self.stderr_file.seek(0)
@@ -348,7 +377,10 @@ class Program:
     # --- The end.
 
     def terminate(self):
-        self.process.send_signal(signal.SIGTERM)
+        if self.program_pid == self.process.pid:
+            self.process.send_signal(signal.SIGTERM)
+        elif self.process.poll() is None and self._beneath_wrapper(self.pid):
+            os.kill(self.pid, signal.SIGTERM)
 
     def wait_end(self, what, timeout=TIMEOUT):
         """Waits for the program to end; returns its exit code and the seconds it took."""
@@ -364,6 +396,11 @@ class Program:
 
     def kill(self):
         if self.process.poll() is None:
+            # A wrapper killed alone could leave the program running on, detached.
+            if self.program_pid != self.process.pid:
+                pid = self.program_pid or self._beneath_wrapper_now()
+                if pid is not None and self._beneath_wrapper(pid):
+                    os.kill(pid, signal.SIGKILL)
             self.process.kill()
             self.process.wait()
 
