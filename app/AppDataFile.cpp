@@ -374,7 +374,7 @@ bool App::Event_CancelClose() {
             return false;
         }
         const platform::MessageDialog question =
-            DataFileMessages::SaveFailed(gLanguage, failure.path, failure.why, failure.kept);
+            DataFileMessages::SaveFailed(gLanguage, failure.path, failure.why, failure.kept, failure.folder);
         switch (question.ShowModalWithin(FrontWindow())) {
         case platform::MessageDialog::Answer::Action:
             continue; // try again

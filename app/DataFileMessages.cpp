@@ -226,25 +226,10 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// The folder a reason of our own names, as the language's text put it there; nothing for the system's.
-QString folderIn(const Texts& t, const QString& why) {
-    for (const char16_t* naming : {t.notAFolder, t.folderNotWritable, t.folderNotSearchable}) {
-        const QString form = text(naming);
-        const QString before = form.section(QStringLiteral("%1"), 0, 0);
-        const QString after = form.section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0);
-        const qsizetype end = form.endsWith(after) ? why.size() - after.size() : why.lastIndexOf(after);
-        if (why.startsWith(before) && why.endsWith(form.section(QStringLiteral("%2"), 1)) &&
-            end > before.size() && why.mid(end, after.size()) == after) {
-            return why.mid(before.size(), end - before.size());
-        }
-    }
-    return {};
-}
-
 } // namespace
 
-platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why,
-                                   Kept kept) {
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept,
+                                   const QString& folder) {
     const Texts& t = textsFor(language);
     platform::MessageDialog dialog;
     dialog.Title = text(t.saveTitle).arg(fileName(path));
@@ -257,7 +242,7 @@ platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, c
     dialog.ActionButton = text(t.tryAgain);
     dialog.AlternateActionButton = text(t.quitWithoutSaving);
     dialog.CancelButton = text(t.cancel);
-    dialog.Paths = {path, folderIn(t, why)};
+    dialog.Paths = {path, folder};
     return dialog;
 }
 

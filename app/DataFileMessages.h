@@ -14,8 +14,10 @@ namespace DataFileMessages {
 // all), the file the program read or wrote, or a file another program put there.
 enum class Kept { Nothing, Previous, ThereNow };
 
-// Try Again (the action), Quit Without Saving (the alternate action), Cancel.
-platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept);
+// Try Again (the action), Quit Without Saving (the alternate action), Cancel. `folder`: the folder the
+// reason names, if any; like the path, it is shortened where the box would not fit the screen.
+platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept,
+                                   const QString& folder = {});
 // The reasons of our own, in the same language: the path holds no regular file; a data file is there at
 // the quit where there was none at the start; another program changed the file since the start; a
 // folder on the way is no folder; the folder that takes the new file refuses it (with the system's

@@ -1397,7 +1397,8 @@ TEST(DataFileMessages, QuestionShortensOnlyThePaths) {
                 : c.reason == 2 ? DataFileMessages::NotAFolder(language, c.folder)
                                 : DataFileMessages::FolderNotSearchable(language, c.folder, why);
             const platform::MessageDialog question =
-                DataFileMessages::SaveFailed(language, path, reason, DataFileMessages::Kept::Previous);
+                DataFileMessages::SaveFailed(language, path, reason, DataFileMessages::Kept::Previous,
+                                             c.reason == 0 ? QString() : c.folder);
             // The reason's words, the folder left out, and the sentence's words around the path and the
             // reason.
             const QString& all = question.Explanation;

@@ -37,8 +37,11 @@ LOCK_NAME = FILE_NAME + ".lock"
 UNREADABLE = f"^{FILE_NAME} kann nicht gelesen werden$"
 # "enthält 450 Einträge": the umlauts are two bytes each to the pattern.
 TOO_MANY = f"^{FILE_NAME} enth.+lt 450 Eintr.+ge$"
-# The user sees at once that the quit did not go as planned.
-QUESTION_SECONDS = 2
+# The user sees soon that the quit did not go as planned. A quit that waits on something (a FIFO, a disk
+# that does not answer) waits far longer or for ever; the bound leaves room for a machine that runs the
+# tests eight at a time, under the sanitizers too, where the question's first layout, with a long path
+# to fit, has been seen to take 3 s.
+QUESTION_SECONDS = 10
 
 
 def limited_start_file(start_file):
