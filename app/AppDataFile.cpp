@@ -348,8 +348,13 @@ bool App::writePreferences(const QString& real, const QByteArray& head, const Da
         return false;
     }
     // Writing a large file takes a while: another program may change the path meanwhile, and the writer
-    // replaces only what the look found.
-    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit()) {
+    // replaces only what the look found, its bytes read once more as they come out of the exchange.
+    const auto holdsWhatWasSeen = [this, &head](const QString& name) {
+        const DataFileFound now =
+            ExamineDataFile(name, head, entriesBeyond_, {readImprint_, writtenImprint_});
+        return now.kind == DataFileFound::Kind::File && now.holds != DataFileFound::Holds::Other;
+    };
+    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit(holdsWhatWasSeen)) {
         if (writer->Overtaken()) {
             failure.kept =
                 QFileInfo(real).isFile() ? DataFileMessages::Kept::ThereNow : DataFileMessages::Kept::Nothing;

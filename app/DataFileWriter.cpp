@@ -100,7 +100,7 @@ bool DataFileWriter::Write(const QByteArray& bytes) {
     return true;
 }
 
-bool DataFileWriter::Commit() {
+bool DataFileWriter::Commit(const std::function<bool(const QString& name)>& holdsWhatWasSeen) {
     if (failed_) {
         return false;
     }
@@ -114,10 +114,10 @@ bool DataFileWriter::Commit() {
     if (Close(fd) != 0) {
         return fail(errno);
     }
-    return putInPlace();
+    return putInPlace(holdsWhatWasSeen);
 }
 
-bool DataFileWriter::putInPlace() {
+bool DataFileWriter::putInPlace(const std::function<bool(const QString& name)>& holdsWhatWasSeen) {
     const QByteArray target = QFile::encodeName(path_);
     if (found_.kind != DataFileFound::Kind::File) {
         // Nothing was there: the new file goes in only while that is still so.
@@ -149,7 +149,8 @@ bool DataFileWriter::putInPlace() {
         return notOffered(errno) ? putInPlaceAfterALastLook() : fail(errno);
     }
     // The file that came out now has the temporary name: it must be the one the look saw.
-    if (DataFileMovedUnchanged(temporary_, found_)) {
+    if (DataFileMovedUnchanged(temporary_, found_) &&
+        (!holdsWhatWasSeen || holdsWhatWasSeen(QFile::decodeName(temporary_)))) {
         removeTemporary();
         return true;
     }

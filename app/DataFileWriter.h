@@ -31,8 +31,10 @@ public:
     bool Write(const QByteArray& bytes);
     // Puts the new file in place; false (and the old file untouched) after any failure, a refused flush
     // to the disk included. Where another file than the one the look saw is at the path, nothing is
-    // replaced, and Overtaken() tells so.
-    bool Commit();
+    // replaced, and Overtaken() tells so. `holdsWhatWasSeen`, where given, reads the file that came out
+    // of the exchange (by the name given) and says whether it holds what the look saw: the file's
+    // identity cannot tell an edit in place that kept its size and put its time back.
+    bool Commit(const std::function<bool(const QString& name)>& holdsWhatWasSeen = {});
     bool Overtaken() const { return overtaken_; }
     QString ErrorString() const;
     // The system's error number (errno) of the failure, for its reason in the user's language; 0 where the
@@ -64,7 +66,7 @@ protected:
 private:
     bool fail(int error);
     bool overtaken();
-    bool putInPlace();
+    bool putInPlace(const std::function<bool(const QString& name)>& holdsWhatWasSeen);
     bool putInPlaceAfterALastLook();
     void removeTemporary();
     void noteUnwritableFolder();

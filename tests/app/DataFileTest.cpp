@@ -594,6 +594,20 @@ void saveAsAnEditor(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()), 0);
 }
 
+// Writes `bytes` over the start of the file at the path, in place, and puts its times back, as a tool
+// that keeps a file's time does: the file's size and time say nothing of the edit.
+void editInPlaceKeepingTheTime(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+    const int fd = ::open(native.constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ASSERT_EQ(::close(fd), 0);
+}
+
 struct QuitResult {
     int exitCode;
     QString err;
@@ -668,12 +682,15 @@ TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
         bool renameFlagsOffered;
         int linkError;
         int otherProgramAtCall;
+        bool inPlace = false; // the other program edits the file in place, keeping its size and time
     } cases[] = {
         {"while the save writes: a file there", true, true, 0, 0},
         {"while the save writes: none there", false, true, 0, 0},
         {"exchanged with the file that was there", true, true, 0, 1},
+        {"exchanged with the file edited in place", true, true, 0, 1, true},
         {"put where there was none", false, true, 0, 1},
         {"no renameat2 flags: a file there, the last look", true, false, 0, 1},
+        {"no renameat2 flags: a file edited in place, the last look", true, false, 0, 1, true},
         {"no renameat2 flags: none there, a hard link", false, false, 0, 2},
         {"neither renameat2 flags nor hard links: none there, the last look", false, false, EPERM, 2},
     };
@@ -683,10 +700,13 @@ TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
         steps.renameFlagsOffered = c.renameFlagsOffered;
         steps.linkError = c.linkError;
         steps.otherProgramAtCall = c.otherProgramAtCall;
-        const QuitResult r = quitSteered(c.fileAtStart ? std::optional(kSettings) : std::nullopt, steps,
-                                         [&other](const QString& path) { saveAsAnEditor(path, other); });
+        const QByteArray edited = QByteArray(kSettings).replace("14\n", "15\n");
+        const QuitResult r = quitSteered(
+            c.fileAtStart ? std::optional(kSettings) : std::nullopt, steps, [&](const QString& path) {
+                c.inPlace ? editInPlaceKeepingTheTime(path, "15") : saveAsAnEditor(path, other);
+            });
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.file, other);
+        EXPECT_EQ(r.file, c.inPlace ? edited : other);
         const QString reason = c.fileAtStart ? DataFileMessages::Changed(2) : DataFileMessages::Appeared(2);
         EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("the file that is there is kept"))) << r.err.toStdString();
