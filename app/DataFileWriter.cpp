@@ -149,21 +149,32 @@ bool DataFileWriter::putInPlace(const std::function<bool(const QString& name)>& 
         return notOffered(errno) ? putInPlaceAfterALastLook() : fail(errno);
     }
     // The file that came out now has the temporary name: it must be the one the look saw.
-    if (DataFileMovedUnchanged(temporary_, found_) &&
-        (!holdsWhatWasSeen || holdsWhatWasSeen(QFile::decodeName(temporary_)))) {
+    bool asSeen = false;
+    try {
+        asSeen = DataFileMovedUnchanged(temporary_, found_) &&
+                 (!holdsWhatWasSeen || holdsWhatWasSeen(QFile::decodeName(temporary_)));
+    } catch (...) {
+        putBack(); // not known to be the file the look saw: it goes back before the failure goes on
+        throw;
+    }
+    if (asSeen) {
         removeTemporary();
         return true;
     }
-    // Another program's file: it goes back, and the new one with it out of the way.
-    if (Rename(temporary_, target, RENAME_EXCHANGE) != 0) {
-        const int error = errno;
-        // The other program's file stays under the temporary name rather than be lost.
-        std::fprintf(stderr, "datrovix: the file another program put at %s is kept as %s\n",
-                     target.constData(), temporary_.constData());
-        temporary_.clear();
-        return fail(error);
+    return putBack() ? overtaken() : false;
+}
+
+// Another program's file came out of the exchange: it goes back, and the new one with it out of the way.
+bool DataFileWriter::putBack() {
+    if (Rename(temporary_, QFile::encodeName(path_), RENAME_EXCHANGE) == 0) {
+        return true;
     }
-    return overtaken();
+    const int error = errno;
+    // The other program's file stays under the temporary name rather than be lost.
+    std::fprintf(stderr, "datrovix: the file another program put at %s is kept as %s\n",
+                 QFile::encodeName(path_).constData(), temporary_.constData());
+    temporary_.clear();
+    return fail(error);
 }
 
 // Where the file system offers no step that checks and acts at once, the window between the last look

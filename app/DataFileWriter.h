@@ -68,6 +68,7 @@ private:
     bool overtaken();
     bool putInPlace(const std::function<bool(const QString& name)>& holdsWhatWasSeen);
     bool putInPlaceAfterALastLook();
+    bool putBack();
     void removeTemporary();
     void noteUnwritableFolder();
 

@@ -809,6 +809,26 @@ TEST(DataFile, ShortWritesGoOnFromWhereTheyStoppedWithoutACopy) {
     }
 }
 
+// A check of the file that came out of the exchange that cannot finish (it ran out of memory) leaves
+// the old file in place, whole, and no temporary file: what is not known to be the file the look saw
+// goes back.
+TEST(DataFile, CheckThatFailsAfterTheExchangePutsTheOldFileBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kFileName);
+    writeFile(path, kSettings);
+    QFile file;
+    const DataFileFound found = OpenDataFile(path, file, {});
+    ASSERT_EQ(found.kind, DataFileFound::Kind::File);
+    {
+        DataFileWriter writer(path);
+        ASSERT_TRUE(writer.Open(found));
+        ASSERT_TRUE(writer.Write("new\n"));
+        EXPECT_THROW(writer.Commit([](const QString&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    }
+    EXPECT_EQ(readFile(path), kSettings);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+}
+
 // A quit that would write what the file holds already leaves it in place: no new file, no wait for the
 // disk. Any difference, even of one byte at the end, writes it.
 TEST(DataFile, QuitThatChangesNothingLeavesTheFileInPlace) {
