@@ -71,8 +71,8 @@ bool DataFileWriter::Open(const DataFileFound& found) {
         return fail(error);
     }
     temporary_ = name;
-    // The permissions are set before any byte goes in; mkostemp made the file for the user alone.
-    if (replacing && ::fchmod(fd_, found.permissions) != 0) {
+    // The permissions are set before any byte goes in, whatever the umask took from mkostemp's.
+    if (::fchmod(fd_, replacing ? found.permissions : 0600) != 0) {
         return fail(errno);
     }
     return true;

@@ -1662,17 +1662,27 @@ mode_t modeOf(const QString& path) {
 // Names and birthdays are for the user alone: what the program creates nobody else can read, whatever
 // the umask lets through. A file that exists keeps its mode.
 TEST(DataFile, CreatedFoldersAndFileArePrivate) {
+    {
+        const Umask noMask(0);
+        auto harness = startWithoutFile();
+        const QString top = harness->config().path() + QStringLiteral("/new");
+        const QString folder = top + QStringLiteral("/config");
+        qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+        harness->quit();
+        const QString path = folder + u'/' + kFileName;
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(modeOf(top), 0700u);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    {
+        // A mask that takes the user's own rights would leave a file the next start cannot read.
+        const Umask ownRightsMasked(0277);
+        auto harness = startWithoutFile();
+        harness->quit();
+        EXPECT_EQ(modeOf(harness->config().filePath(kFileName)), 0600u);
+    }
     const Umask noMask(0);
-    auto harness = startWithoutFile();
-    const QString top = harness->config().path() + QStringLiteral("/new");
-    const QString folder = top + QStringLiteral("/config");
-    qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-    harness->quit();
-    const QString path = folder + u'/' + kFileName;
-    ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(modeOf(top), 0700u);
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(path), 0600u);
 
     auto again = startWith(fixture("WorkedExample.prefs"));
     const QString existing = again->config().filePath(kFileName);
