@@ -19,6 +19,7 @@
 class DayChangeCheckTimer;
 struct DataFileContent;
 struct DataFileFound;
+class DataFileWriter;
 class QIODevice;
 class QMessageBox;
 
@@ -162,12 +163,14 @@ private:
     void unreadable(const QString& name, const QString& why);
     void applyPreferences(DataFileContent& content);
     // What a save that failed met: the data path, the reason in the interface language, what stays at
-    // the path, and the folder the reason names, if any.
+    // the path, the folder the reason names, if any, and where another program's file that the save
+    // moved lies now, if it could not stay at the path.
     struct SaveFailure {
         QString path;
         QString why;
         DataFileMessages::Kept kept = DataFileMessages::Kept::Nothing;
         QString folder;
+        QString aside;
     };
     // Puts the run's data in the file unless it holds them already or must not be replaced; false, with
     // `failure` filled in, when a write that was needed failed.
@@ -180,6 +183,10 @@ private:
                                   SaveFailure& failure) const;
     bool writePreferences(const QString& real, const QByteArray& head, const DataFileFound& found,
                           SaveFailure& failure);
+    // After a save that failed: what lies at the path and beside it, as the writer left them.
+    void noteWhatIsLeft(const DataFileWriter& writer, const QByteArray& head, SaveFailure& failure);
+    // The run's own file is at the path, but its folder is not flushed: the save is done once it is.
+    bool flushFolderOfOwnFile(const QString& real, SaveFailure& failure);
     // Notes what the quit would write right after the start: a run that leaves it so changed nothing.
     void noteStartData();
     bool changedNothing() const;
@@ -256,6 +263,9 @@ private:
     // the records shares their names), put into bytes only where another program changed the file.
     DataFileImprint readImprint_;
     DataFileImprint writtenImprint_;
+    // The run's file was put at the path, but the disk did not confirm its folder: a later save of the
+    // same data flushes the folder instead of counting as done.
+    bool folderUnflushed_ = false;
     std::optional<SavedData> startData_;
     // Set once Open has put every record and name in place: only then is there a whole file to write.
     bool dataComplete_ = false;

@@ -48,6 +48,23 @@ void report(const QString& message) {
     std::fprintf(stderr, "datrovix: %s\n", message.toLocal8Bit().constData());
 }
 
+// Where each file is after a save that failed, as stderr says it.
+template <typename Failure>
+QString keptOnStderr(const Failure& failure) {
+    using Kept = DataFileMessages::Kept;
+    QString kept = failure.kept == Kept::Previous         ? QStringLiteral("; the previous file is kept")
+                   : failure.kept == Kept::ThereNow       ? QStringLiteral("; the file that is there is kept")
+                   : failure.kept == Kept::New            ? QStringLiteral("; the new file is at the path")
+                   : failure.kept == Kept::NewUnconfirmed ? QStringLiteral(
+                                                                "; the new file is at the path, but the disk "
+                                                                "has not confirmed it")
+                                                          : QString();
+    if (!failure.aside.isEmpty()) {
+        kept += QStringLiteral("; the file another program saved there is kept as %1").arg(failure.aside);
+    }
+    return kept;
+}
+
 } // namespace
 
 QString App::gmGetPreferencesFolder() const {
@@ -206,12 +223,7 @@ bool App::savePreferences(SaveFailure& failure) {
     } catch (...) {
         failure.why = QStringLiteral("unexpected failure");
     }
-    const char* keptText = failure.kept == DataFileMessages::Kept::Previous ? "; the previous file is kept"
-                           : failure.kept == DataFileMessages::Kept::ThereNow
-                               ? "; the file that is there is kept"
-                               : "";
-    report(QStringLiteral("cannot write %1 (%2)%3")
-               .arg(failure.path, failure.why, QString::fromLatin1(keptText)));
+    report(QStringLiteral("cannot write %1 (%2)%3").arg(failure.path, failure.why, keptOnStderr(failure)));
     return false;
 }
 
@@ -273,6 +285,10 @@ bool App::trySavePreferences(SaveFailure& failure) {
     // The lines beyond the entries go out as they were read, not copied once more.
     const QByteArray head = preferencesHead();
     const DataFileFound found = ExamineDataFile(real, head, entriesBeyond_, {readImprint_, writtenImprint_});
+    if (folderUnflushed_ && found.kind == DataFileFound::Kind::File &&
+        found.holds == DataFileFound::Holds::These) {
+        return flushFolderOfOwnFile(real, failure);
+    }
     if (const std::optional<bool> verdict = verdictOn(found, real, failure)) {
         return *verdict;
     }
@@ -315,8 +331,10 @@ std::optional<bool> App::verdictOn(const DataFileFound& found, const QString& re
         return changedNothing();
     case DataFileFound::Kind::File:
         // Most quits change nothing: a file that holds these bytes already is left alone, which spares
-        // the disk a write and the quit its wait for the disk.
-        if (found.holds == DataFileFound::Holds::These) {
+        // the disk a write and the quit its wait for the disk; so is the file the start read, in whatever
+        // form it holds the data, where the run changed nothing (its own form comes with a change).
+        if (found.holds == DataFileFound::Holds::These ||
+            (found.holds == DataFileFound::Holds::Known && !writtenImprint_.IsSet() && changedNothing())) {
             return true;
         }
         if (found.holds == DataFileFound::Holds::Other) {
@@ -326,7 +344,6 @@ std::optional<bool> App::verdictOn(const DataFileFound& found, const QString& re
                               : DataFileMessages::Appeared(gLanguage);
             return changedNothing();
         }
-        failure.kept = DataFileMessages::Kept::Previous;
         return std::nullopt;
     case DataFileFound::Kind::Missing:
         return std::nullopt;
@@ -338,15 +355,6 @@ bool App::writePreferences(const QString& real, const QByteArray& head, const Da
                            SaveFailure& failure) {
     // The old file is replaced only once every line is written.
     std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
-    if (!writer->Open(found)) {
-        failure.folder = writer->UnwritableFolder();
-        failure.why =
-            failure.folder.isEmpty()
-                ? reasonOf(gLanguage, *writer)
-                : DataFileMessages::FolderNotWritable(
-                      gLanguage, failure.folder, DataFileMessages::Reason(gLanguage, writer->FolderError()));
-        return false;
-    }
     // Writing a large file takes a while: another program may change the path meanwhile, and the writer
     // replaces only what the look found, its bytes read once more as they come out of the exchange.
     const auto holdsWhatWasSeen = [this, &head](const QString& name) {
@@ -354,21 +362,70 @@ bool App::writePreferences(const QString& real, const QByteArray& head, const Da
             ExamineDataFile(name, head, entriesBeyond_, {readImprint_, writtenImprint_});
         return now.kind == DataFileFound::Kind::File && now.holds != DataFileFound::Holds::Other;
     };
-    if (!writer->Write(head) || !writer->Write(entriesBeyond_) || !writer->Commit(holdsWhatWasSeen)) {
-        if (writer->Overtaken()) {
-            failure.kept =
-                QFileInfo(real).isFile() ? DataFileMessages::Kept::ThereNow : DataFileMessages::Kept::Nothing;
-            failure.why = found.kind == DataFileFound::Kind::Missing ? DataFileMessages::Appeared(gLanguage)
-                                                                     : DataFileMessages::Changed(gLanguage);
-            return changedNothing();
-        }
-        failure.why = reasonOf(gLanguage, *writer);
-        return false;
+    bool written = false;
+    try {
+        written = writer->Open(found) && writer->Write(head) && writer->Write(entriesBeyond_) &&
+                  writer->Commit(holdsWhatWasSeen);
+    } catch (...) {
+        noteWhatIsLeft(*writer, head, failure);
+        throw;
     }
-    // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
-    writtenImprint_ = DataFileImprint::Of(head);
-    prefsFileUnreadable_ = false;
-    return true;
+    if (written) {
+        // From now on the file is the program's own: a later save of this quit, or Try Again, replaces it.
+        writtenImprint_ = DataFileImprint::Of(head);
+        prefsFileUnreadable_ = false;
+        folderUnflushed_ = false;
+        return true;
+    }
+    noteWhatIsLeft(*writer, head, failure);
+    if (writer->Overtaken()) {
+        failure.why = found.kind == DataFileFound::Kind::Missing ? DataFileMessages::Appeared(gLanguage)
+                                                                 : DataFileMessages::Changed(gLanguage);
+        return changedNothing();
+    }
+    failure.folder = writer->UnwritableFolder();
+    failure.why = failure.folder.isEmpty()
+                      ? reasonOf(gLanguage, *writer)
+                      : DataFileMessages::FolderNotWritable(gLanguage, failure.folder,
+                                                            DataFileMessages::Reason(gLanguage, writer->FolderError()));
+    return false;
+}
+
+// What the failure says of each file is what a look finds there now, not what the save meant to do.
+void App::noteWhatIsLeft(const DataFileWriter& writer, const QByteArray& head, SaveFailure& failure) {
+    using Kept = DataFileMessages::Kept;
+    failure.aside = writer.Aside();
+    switch (writer.WhatIsAtThePath()) {
+    case DataFileWriter::AtPath::Nothing:
+        failure.kept = Kept::Nothing;
+        return;
+    case DataFileWriter::AtPath::Previous:
+        failure.kept = Kept::Previous;
+        return;
+    case DataFileWriter::AtPath::Other:
+        failure.kept = Kept::ThereNow;
+        return;
+    case DataFileWriter::AtPath::New:
+        failure.kept =
+            writer.Result() == DataFileWriter::Outcome::InPlaceUnconfirmed ? Kept::NewUnconfirmed : Kept::New;
+        // The file at the path is this run's own: a later save replaces it, or, of the same data, flushes
+        // its folder.
+        writtenImprint_ = DataFileImprint::Of(head);
+        prefsFileUnreadable_ = false;
+        folderUnflushed_ = true;
+        return;
+    }
+}
+
+bool App::flushFolderOfOwnFile(const QString& real, SaveFailure& failure) {
+    std::unique_ptr<DataFileWriter> writer = DataFileWriter::Make(real);
+    if (writer->FlushFolder()) {
+        folderUnflushed_ = false;
+        return true;
+    }
+    failure.kept = DataFileMessages::Kept::NewUnconfirmed;
+    failure.why = reasonOf(gLanguage, *writer);
+    return false;
 }
 
 bool App::Event_CancelClose() {
@@ -379,7 +436,8 @@ bool App::Event_CancelClose() {
             return false;
         }
         const platform::MessageDialog question =
-            DataFileMessages::SaveFailed(gLanguage, failure.path, failure.why, failure.kept, failure.folder);
+            DataFileMessages::SaveFailed(gLanguage, failure.path, failure.why, failure.kept, failure.folder,
+                                         failure.aside);
         switch (question.ShowModalWithin(FrontWindow())) {
         case platform::MessageDialog::Answer::Action:
             continue; // try again

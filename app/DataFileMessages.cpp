@@ -42,6 +42,11 @@ struct Texts {
     const char16_t* thereNowKept;      // said where a file another program put there stays
     const char16_t* unreadableAtStart;
     const char16_t* folderNotSearchable; // %1 folder, %2 the system's reason
+    // Where the run's new file is at the path after all: the files stay as they are whatever the answer.
+    const char16_t* newKept;
+    const char16_t* newUnconfirmed;
+    const char16_t* otherAside; // %1 where another program's file lies now
+    const char16_t* leftAsTheyAre;
 };
 
 // In the order of the interface languages.
@@ -69,7 +74,12 @@ const Texts kTexts[] = {
      u"the folder \u201c%1\u201d cannot be written (%2)",
      u"The file that is there now is kept as it is.",
      u"it could not be read at the start, so it is not replaced",
-     u"the folder \u201c%1\u201d cannot be opened (%2)"},
+     u"the folder \u201c%1\u201d cannot be opened (%2)",
+     u"The file with the changes of this run is now at this path.",
+     u"The file with the changes of this run is now at this path, but the disk has not confirmed that it "
+     u"is stored.",
+     u"The file another program had saved there is kept as \u201c%1\u201d.",
+     u"Quit Without Saving leaves the files as they are now."},
     {u"%1 n\u2019a pas \u00e9t\u00e9 enregistr\u00e9",
      u"Les entr\u00e9es et les r\u00e9glages n\u2019ont pas pu \u00eatre enregistr\u00e9s.",
      u"Le fichier de donn\u00e9es \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit\u00a0: %2.",
@@ -95,7 +105,14 @@ const Texts kTexts[] = {
      u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre \u00e9crit (%2)",
      u"Le fichier qui s\u2019y trouve maintenant est conserv\u00e9 tel quel.",
      u"il n\u2019a pas pu \u00eatre lu au d\u00e9marrage, il n\u2019est donc pas remplac\u00e9",
-     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre ouvert (%2)"},
+     u"le dossier \u00ab\u00a0%1\u00a0\u00bb ne peut pas \u00eatre ouvert (%2)",
+     u"Le fichier avec les modifications de cette session se trouve maintenant \u00e0 cet emplacement.",
+     u"Le fichier avec les modifications de cette session se trouve maintenant \u00e0 cet emplacement, "
+     u"mais le disque n\u2019a pas confirm\u00e9 son enregistrement.",
+     u"Le fichier qu\u2019un autre programme y avait enregistr\u00e9 est conserv\u00e9 sous "
+     u"\u00ab\u00a0%1\u00a0\u00bb.",
+     u"\u00ab\u00a0Quitter sans enregistrer\u00a0\u00bb laisse les fichiers tels qu\u2019ils sont "
+     u"maintenant."},
     {u"%1 wurde nicht gesichert",
      u"Die Eintr\u00e4ge und Einstellungen konnten nicht gesichert werden.",
      u"Die Datendatei \u201e%1\u201c kann nicht geschrieben werden: %2.",
@@ -119,7 +136,12 @@ const Texts kTexts[] = {
      u"in den Ordner \u201e%1\u201c kann nicht geschrieben werden (%2)",
      u"Die Datei, die jetzt dort liegt, bleibt, wie sie ist.",
      u"sie konnte beim Start nicht gelesen werden, daher wird sie nicht ersetzt",
-     u"der Ordner \u201e%1\u201c kann nicht ge\u00f6ffnet werden (%2)"},
+     u"der Ordner \u201e%1\u201c kann nicht ge\u00f6ffnet werden (%2)",
+     u"Die Datei mit den \u00c4nderungen dieser Sitzung liegt jetzt an dieser Stelle.",
+     u"Die Datei mit den \u00c4nderungen dieser Sitzung liegt jetzt an dieser Stelle, aber der "
+     u"Datentr\u00e4ger hat nicht best\u00e4tigt, dass sie gespeichert ist.",
+     u"Die Datei, die ein anderes Programm dort gesichert hatte, liegt jetzt unter \u201e%1\u201c.",
+     u"\u201eBeenden ohne Sichern\u201c l\u00e4sst die Dateien, wie sie jetzt sind."},
     {u"%1 no se ha guardado",
      u"No se han podido guardar las entradas y los ajustes.",
      u"El archivo de datos \u00ab%1\u00bb no se puede escribir: %2.",
@@ -143,7 +165,12 @@ const Texts kTexts[] = {
      u"no se puede escribir en la carpeta \u00ab%1\u00bb (%2)",
      u"El archivo que hay ahora se conserva tal como est\u00e1.",
      u"no se pudo leer al inicio, as\u00ed que no se reemplaza",
-     u"no se puede abrir la carpeta \u00ab%1\u00bb (%2)"},
+     u"no se puede abrir la carpeta \u00ab%1\u00bb (%2)",
+     u"El archivo con los cambios de esta sesi\u00f3n est\u00e1 ahora en esta ruta.",
+     u"El archivo con los cambios de esta sesi\u00f3n est\u00e1 ahora en esta ruta, pero el disco no ha "
+     u"confirmado que est\u00e9 guardado.",
+     u"El archivo que otro programa hab\u00eda guardado ah\u00ed se conserva como \u00ab%1\u00bb.",
+     u"\u00abSalir sin guardar\u00bb deja los archivos tal como est\u00e1n ahora."},
 };
 
 static_assert(std::size(kTexts) == std::size(kInterfaceLanguages));
@@ -229,20 +256,30 @@ QString fileName(const QString& path) {
 } // namespace
 
 platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept,
-                                   const QString& folder) {
+                                   const QString& folder, const QString& aside) {
     const Texts& t = textsFor(language);
     platform::MessageDialog dialog;
     dialog.Title = text(t.saveTitle).arg(fileName(path));
     dialog.Message = text(t.saveMessage);
-    const char16_t* keptText = kept == Kept::Previous   ? t.previousKept
-                               : kept == Kept::ThereNow ? t.thereNowKept
-                                                        : nullptr;
-    dialog.Explanation = text(t.saveExplanation).arg(path, why) + QStringLiteral("\n\n") +
-                         (keptText != nullptr ? text(keptText) + u' ' : QString()) + text(t.changesLost);
+    const char16_t* keptText = kept == Kept::Previous         ? t.previousKept
+                               : kept == Kept::ThereNow       ? t.thereNowKept
+                               : kept == Kept::New            ? t.newKept
+                               : kept == Kept::NewUnconfirmed ? t.newUnconfirmed
+                                                              : nullptr;
+    QString explanation = text(t.saveExplanation).arg(path, why) + QStringLiteral("\n\n");
+    if (keptText != nullptr) {
+        explanation += text(keptText) + u' ';
+    }
+    if (!aside.isEmpty()) {
+        explanation += text(t.otherAside).arg(aside) + u' ';
+    }
+    // Where the run's file is at the path, quitting without saving loses none of its changes.
+    const bool newAtPath = kept == Kept::New || kept == Kept::NewUnconfirmed;
+    dialog.Explanation = explanation + text(newAtPath ? t.leftAsTheyAre : t.changesLost);
     dialog.ActionButton = text(t.tryAgain);
     dialog.AlternateActionButton = text(t.quitWithoutSaving);
     dialog.CancelButton = text(t.cancel);
-    dialog.Paths = {path, folder};
+    dialog.Paths = {path, folder, aside};
     return dialog;
 }
 

@@ -11,13 +11,15 @@
 namespace DataFileMessages {
 
 // What stays at the path after a save that failed: nothing to speak of (a folder, say, or nothing at
-// all), the file the program read or wrote, or a file another program put there.
-enum class Kept { Nothing, Previous, ThereNow };
+// all), the file the program read or wrote, a file another program put there, or the run's new file,
+// its folder not flushed (New) or refused a flush by the disk (NewUnconfirmed).
+enum class Kept { Nothing, Previous, ThereNow, New, NewUnconfirmed };
 
 // Try Again (the action), Quit Without Saving (the alternate action), Cancel. `folder`: the folder the
-// reason names, if any; like the path, it is shortened where the box would not fit the screen.
+// reason names, if any; `aside`: where another program's file that the save moved lies now, if not at
+// the path. Like the path, both are shortened where the box would not fit the screen.
 platform::MessageDialog SaveFailed(std::int32_t language, const QString& path, const QString& why, Kept kept,
-                                   const QString& folder = {});
+                                   const QString& folder = {}, const QString& aside = {});
 // The reasons of our own, in the same language: the path holds no regular file; a data file is there at
 // the quit where there was none at the start; another program changed the file since the start; a
 // folder on the way is no folder; the folder that takes the new file refuses it (with the system's

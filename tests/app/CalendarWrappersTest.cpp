@@ -1,6 +1,7 @@
 #include "calendar/HolidayNames.h"
 #include "support/AppHarness.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,7 @@ TEST(CalendarWrappers, HolidayNamesOfTheDataFileGiveWayToItsLanguage) {
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
     App& a = harness.open();
+    QCoreApplication::processEvents(); // the loop turns before the user can change anything
     ASSERT_EQ(a.gLanguage, 1);
     EXPECT_EQ(a.gFeiertag[0]->Name, QStringLiteral("Jour de l'An"));
     ExpectNamesOf(a, 1);
@@ -137,6 +139,9 @@ TEST(CalendarWrappers, HolidayNamesOfTheDataFileGiveWayToItsLanguage) {
         EXPECT_EQ(a.gFeiertag[i]->Enabled, i != 25) << i;
     }
 
+    // A run that changes something writes the names of its language (one that changes nothing leaves the
+    // file as it is).
+    a.gVorwarnzeit = 15;
     harness.quit();
     QFile file(harness.config().filePath(QStringLiteral("DatrovaPrefsDataFile")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -897,7 +897,8 @@ TEST(FailedSave, WhatCountsAsAnotherProgramsChange) {
             harness.quit();
             const std::string err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(a.ExitCode(), c.isChange && runChanges ? 1 : 0) << err;
-            EXPECT_EQ(readFile(path), c.isChange ? afterOther : ours);
+            // A run that changed nothing leaves the file alone, whatever form it holds the data in.
+            EXPECT_EQ(readFile(path), c.isChange || !runChanges ? afterOther : ours);
             EXPECT_EQ(err.empty(), !(c.isChange && runChanges)) << err;
         }
     }

@@ -78,13 +78,15 @@ QByteArray holidayLines(int count = 35) {
 }
 
 // The application as the program starts it (without the main window, whose geometry is not the
-// subject here), with `bytes` as its data file.
+// subject here), with `bytes` as its data file. The loop turns once, as it does before the user can
+// change anything: what the run changes after that is a change.
 std::unique_ptr<AppHarness> startWith(const QByteArray& bytes) {
     AppHarness::Options options;
     options.mainWindow = false;
     auto harness = std::make_unique<AppHarness>(options);
     writeFile(harness->config().filePath(kFileName), bytes);
     harness->open();
+    QCoreApplication::processEvents();
     return harness;
 }
 
@@ -93,6 +95,7 @@ std::unique_ptr<AppHarness> startWithoutFile() {
     options.mainWindow = false;
     auto harness = std::make_unique<AppHarness>(options);
     harness->open();
+    QCoreApplication::processEvents();
     return harness;
 }
 
@@ -155,7 +158,10 @@ TEST(DataFile, WorkedExampleReadsAndWritesBackTheSameBytes) {
     EXPECT_EQ(quitAndRead(*harness).toStdString(), original.toStdString());
 }
 
-TEST(DataFile, WorkedExampleInEveryLineEndReadsTheSame) {
+// A file in another form than the program's own (other line ends, numbers with leading zeros, holiday
+// names of another language) reads as the same data; a run that changes nothing leaves it as it is, the
+// same file byte for byte, while a run that changes something writes it in the program's own form.
+TEST(DataFile, FileInAnotherFormReadsTheSameAndStaysUnlessTheRunChangesIt) {
     const QByteArray lf = fixture("WorkedExample.prefs");
     QByteArray crlf = lf;
     crlf.replace("\n", "\r\n");
@@ -163,22 +169,58 @@ TEST(DataFile, WorkedExampleInEveryLineEndReadsTheSame) {
     cr.replace('\n', '\r');
     QByteArray noFinalEnd = lf;
     noFinalEnd.chop(1);
+    QByteArray leadingZeros = lf;
+    leadingZeros.replace(0, 3, "014\n").replace("\n3\t4\t2025", "\n03\t004\t2025");
+    QByteArray englishNames = lf;
+    englishNames.replace("Neujahr", "New Year");
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"CRLF", crlf}, {"CR", cr}, {"no line end after the last line", noFinalEnd}};
+    } cases[] = {{"CRLF", crlf},
+                 {"CR", cr},
+                 {"no line end after the last line", noFinalEnd},
+                 {"leading zeros", leadingZeros},
+                 {"a holiday named in another language", englishNames},
+                 {"read-only", crlf}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto harness = startWith(c.bytes);
-        const App& a = harness->app();
-        EXPECT_TRUE(a.gCalAutostart);
-        EXPECT_EQ(enabledHolidays(a), 33);
-        ASSERT_EQ(a.gNumberOfEntries, 3);
-        expectFlags(*a.gDaten[1], {false, true, false});
-        expectFlags(*a.gDaten[2], {false, false, true});
-        EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
-        // Written back with LF.
-        EXPECT_EQ(quitAndRead(*harness).toStdString(), lf.toStdString());
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (change ? ", a setting changed" : ", nothing changed"));
+            auto harness = startWith(c.bytes);
+            const QString path = harness->config().filePath(kFileName);
+            const bool readOnly = std::string_view(c.what) == "read-only";
+            if (readOnly) {
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+            }
+            App& a = harness->app();
+            EXPECT_TRUE(a.gCalAutostart);
+            EXPECT_EQ(a.gVorwarnzeit, 14);
+            EXPECT_EQ(enabledHolidays(a), 33);
+            ASSERT_EQ(a.gNumberOfEntries, 3);
+            expectFlags(*a.gDaten[1], {false, true, false});
+            expectFlags(*a.gDaten[2], {false, false, true});
+            EXPECT_EQ(a.gDaten[1]->Tag, 3);
+            EXPECT_EQ(a.gDaten[1]->Monat, 4);
+            EXPECT_EQ(a.gDaten[2]->Name, QByteArray("Elternabend"));
+            struct stat before {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+            if (change) {
+                a.gVorwarnzeit = 15;
+            }
+            testing::internal::CaptureStderr();
+            const QByteArray written = quitAndRead(*harness);
+            const std::string err = testing::internal::GetCapturedStderr();
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+            if (!change) {
+                EXPECT_EQ(a.ExitCode(), 0);
+                EXPECT_TRUE(err.empty()) << err;
+                EXPECT_EQ(written, c.bytes);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            } else if (!readOnly) {
+                EXPECT_EQ(a.ExitCode(), 0) << err;
+                EXPECT_EQ(written.toStdString(), ("15" + lf.mid(2)).toStdString());
+            }
+        }
     }
 }
 
@@ -383,7 +425,9 @@ TEST(DataFile, EntryLinesAsWrittenBack) {
         SCOPED_TRACE(c.what);
         const QByteArray head = exampleHead();
         auto harness = startWith(head + c.in);
-        EXPECT_EQ(quitAndRead(*harness).toStdString(), (head + c.out).toStdString());
+        // A run that changes nothing leaves the file alone; one that changes a setting writes it anew.
+        harness->app().gVorwarnzeit = 15;
+        EXPECT_EQ(quitAndRead(*harness).toStdString(), ("15" + head.mid(2) + c.out).toStdString());
     }
 }
 
@@ -1608,7 +1652,7 @@ TEST(DataFile, RunningOutOfMemoryWhileReadingKeepsDefaultsAndTheFile) {
         const std::string err = testing::internal::GetCapturedStderr();
         // In German, the language of a new account.
         EXPECT_NE(err.find("Nicht gen\u00fcgend Arbeitsspeicher"), std::string::npos) << err;
-        EXPECT_NE(err.find("not replaced"), std::string::npos) << err;
+        EXPECT_NE(err.find(DataFileMessages::UnreadableAtStart(2).toStdString()), std::string::npos) << err;
         EXPECT_EQ(readFile(path), original);
     }
 }
