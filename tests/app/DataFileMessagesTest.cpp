@@ -1100,6 +1100,40 @@ TEST(StartNotice, CountsWhatTheLinesBeyondTheLimitHold) {
     }
 }
 
+// Where the run's new file is at the path after all, the question says so, names where another
+// program's file lies now, and does not say that quitting without saving loses the changes: in every
+// language, each with texts of its own.
+TEST(DataFileMessages, NewFileAtThePathAndAnotherProgramsFileAside) {
+    using Kept = DataFileMessages::Kept;
+    const QString path = QStringLiteral("/home/u %1/.config/DatrovaPrefsDataFile");
+    const QString aside = path + QStringLiteral(".saved-by-another-program");
+    const QString why = QStringLiteral("Input/output error");
+    QSet<QString> sentences;
+    for (const std::int32_t language : {0, 1, 2, 6}) {
+        SCOPED_TRACE(language);
+        const QString nothing = DataFileMessages::SaveFailed(language, path, why, Kept::Nothing).Explanation;
+        const QString changesLost = nothing.mid(nothing.indexOf(QStringLiteral("\n\n")) + 2);
+        for (const Kept kept : {Kept::New, Kept::NewUnconfirmed}) {
+            const platform::MessageDialog alone = DataFileMessages::SaveFailed(language, path, why, kept);
+            const platform::MessageDialog withAside =
+                DataFileMessages::SaveFailed(language, path, why, kept, {}, aside);
+            EXPECT_FALSE(alone.Explanation.contains(changesLost)) << alone.Explanation.toStdString();
+            EXPECT_FALSE(alone.Explanation.contains(aside));
+            EXPECT_TRUE(withAside.Explanation.contains(aside)) << withAside.Explanation.toStdString();
+            EXPECT_TRUE(withAside.Paths.contains(aside));
+            EXPECT_EQ(withAside.Explanation.count(u'%'), aside.count(u'%') + path.count(u'%'));
+            EXPECT_TRUE(withAside.Explanation.startsWith(alone.Explanation.first(alone.Explanation.size() / 2)));
+            sentences.insert(alone.Explanation.mid(nothing.indexOf(QStringLiteral("\n\n")) + 2));
+        }
+        const platform::MessageDialog previous =
+            DataFileMessages::SaveFailed(language, path, why, Kept::Previous, {}, aside);
+        EXPECT_TRUE(previous.Explanation.endsWith(changesLost));
+    }
+    EXPECT_EQ(sentences.size(), 8);
+    EXPECT_TRUE(DataFileMessages::SaveFailed(0, path, why, Kept::NewUnconfirmed)
+                    .Explanation.contains(QStringLiteral("the disk has not confirmed")));
+}
+
 // A normal start shows no message window.
 TEST(StartNotice, NormalStartShowsNoWindow) {
     auto harness = startChanged();

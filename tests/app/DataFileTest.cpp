@@ -113,6 +113,21 @@ int enabledHolidays(const App& a) {
     return count;
 }
 
+// The process's umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
 struct Flags {
     bool yearly, dentist, other;
 };
@@ -566,19 +581,28 @@ TEST(DataFile, WriteFailingPartWayKeepsTheOldFile) {
 
 namespace {
 
-// A writer whose system calls a test steers: the disk refuses the sync, another program saves at the
-// moment the new file goes in place, or the file system offers neither renameat2's flags nor hard links.
+// A writer whose system calls a test steers: the disk refuses the sync or the folder's flush, another
+// program saves at the moment the new file goes in place, a call is refused, or the file system offers
+// neither renameat2's flags nor hard links. It notes the calls it makes that touch the disk.
 class SteeredWriter : public DataFileWriter {
 public:
     struct Steps {
         int syncError = 0;
         int closeError = 0; // the descriptor is closed all the same, as Linux does
-        bool renameFlagsOffered = true;
-        int linkError = 0; // 0: links work
-        // Runs once, right before the given call (counted from 1) of those that put the file in place;
-        // at 0, while the save writes.
+        int renameFlagsError = 0; // 0: renameat2's flags work; EINVAL: not offered; EPERM: a sandbox's filter
+        int linkError = 0;        // 0: links work
+        int folderSyncError = 0;
+        int interruptedWrites = 0; // the first writes are interrupted by a signal before they write
+        // The call (counted from 1, of those that put a file in place or move one) that fails, and how.
+        int failingCall = 0;
+        int failingError = 0;
+        // Run once, right before the given call (counted from 1) of those that put a file in place or
+        // move one; the other program's at 0: while the save writes.
         std::function<void()> otherProgram;
         int otherProgramAtCall = 1;
+        std::function<void()> thirdProgram;
+        int thirdProgramAtCall = 0;
+        std::vector<std::string>* log = nullptr;
     };
     SteeredWriter(const QString& path, Steps steps) : DataFileWriter(path), steps_(std::move(steps)) {}
 
@@ -587,9 +611,15 @@ protected:
         if (steps_.otherProgramAtCall == 0 && calls_++ == 0 && steps_.otherProgram) {
             steps_.otherProgram();
         }
-        return DataFileWriter::WriteBytes(fd, bytes);
+        if (steps_.interruptedWrites > 0) {
+            --steps_.interruptedWrites;
+            errno = EINTR;
+            return -1;
+        }
+        return DataFileWriter::WriteBytes(fd, bytes.first(std::min<qsizetype>(bytes.size(), 500)));
     }
     int Sync(int fd) override {
+        note("sync");
         if (steps_.syncError != 0) {
             errno = steps_.syncError;
             return -1;
@@ -605,27 +635,61 @@ protected:
         return closed;
     }
     int Rename(const QByteArray& from, const QByteArray& to, unsigned flags) override {
-        otherProgramActs();
-        if (flags != 0 && !steps_.renameFlagsOffered) {
-            errno = EINVAL;
+        note(flags == RENAME_EXCHANGE ? "exchange" : flags == RENAME_NOREPLACE ? "noreplace" : "rename",
+             QFileInfo(QFile::decodeName(to)).fileName());
+        renamedFrom.push_back(from);
+        if (refused()) {
+            return -1;
+        }
+        if (flags != 0 && steps_.renameFlagsError != 0) {
+            errno = steps_.renameFlagsError;
             return -1;
         }
         return DataFileWriter::Rename(from, to, flags);
     }
     int Link(const QByteArray& from, const QByteArray& to) override {
-        otherProgramActs();
+        note("link");
+        if (refused()) {
+            return -1;
+        }
         if (steps_.linkError != 0) {
             errno = steps_.linkError;
             return -1;
         }
         return DataFileWriter::Link(from, to);
     }
+    int SyncFolder(const QByteArray& folder) override {
+        note("flush folder", QFile::decodeName(folder));
+        if (steps_.folderSyncError != 0) {
+            errno = steps_.folderSyncError;
+            return -1;
+        }
+        return DataFileWriter::SyncFolder(folder);
+    }
+
+public:
+    std::vector<QByteArray> renamedFrom;
 
 private:
-    void otherProgramActs() {
-        if (steps_.otherProgramAtCall > 0 && ++calls_ == steps_.otherProgramAtCall && steps_.otherProgram) {
+    void note(const char* call, const QString& what = {}) {
+        if (steps_.log != nullptr) {
+            steps_.log->push_back(what.isEmpty() ? std::string(call) : call + (" " + what.toStdString()));
+        }
+    }
+    // Counts the call; other programs act before it, and it fails where the test says so.
+    bool refused() {
+        ++calls_;
+        if (steps_.otherProgramAtCall > 0 && calls_ == steps_.otherProgramAtCall && steps_.otherProgram) {
             steps_.otherProgram();
         }
+        if (steps_.thirdProgramAtCall > 0 && calls_ == steps_.thirdProgramAtCall && steps_.thirdProgram) {
+            steps_.thirdProgram();
+        }
+        if (calls_ == steps_.failingCall) {
+            errno = steps_.failingError;
+            return true;
+        }
+        return false;
     }
     Steps steps_;
     int calls_ = 0;
@@ -659,33 +723,60 @@ struct QuitResult {
     QStringList folder; // what the folder holds afterwards
 };
 
-// A run that changed a setting, started with `atStart` at the path (none: no file), quit with the
-// writer steered by `steps` and, where given, `otherProgram` acting on the path as the file goes in place.
+// A run that changed a setting, started with `atStart` at the path (none: no file), whose saves go
+// through a writer steered by the steps given.
+class SteeredRun {
+public:
+    explicit SteeredRun(const std::optional<QByteArray>& atStart) : harness_(withoutMainWindow()) {
+        path = harness_.config().filePath(kFileName);
+        if (atStart) {
+            writeFile(path, *atStart);
+        }
+        app = &harness_.open();
+        QCoreApplication::processEvents();
+        app->gVorwarnzeit = 5;
+    }
+    ~SteeredRun() { DataFileWriter::SetFactory({}); }
+
+    // The quit, with `otherProgram`, where given, acting on the path as the file goes in place.
+    QuitResult quit(SteeredWriter::Steps steps, const std::function<void(const QString& path)>& otherProgram = {}) {
+        return saving(std::move(steps), otherProgram, [this] { harness_.quit(); });
+    }
+    // One more save of the same run, as Try Again or a second quit makes it.
+    QuitResult saveAgain(SteeredWriter::Steps steps = {}) {
+        return saving(std::move(steps), {}, [this] { app->WritePreferencesFile(); });
+    }
+
+    QString path;
+    App* app = nullptr;
+
+private:
+    static AppHarness::Options withoutMainWindow() {
+        AppHarness::Options options;
+        options.mainWindow = false;
+        return options;
+    }
+    QuitResult saving(SteeredWriter::Steps steps, const std::function<void(const QString& path)>& otherProgram,
+                      const std::function<void()>& save) {
+        if (otherProgram) {
+            steps.otherProgram = [otherProgram, p = path] { otherProgram(p); };
+        }
+        DataFileWriter::SetFactory(
+            [&steps](const QString& p) { return std::make_unique<SteeredWriter>(p, steps); });
+        testing::internal::CaptureStderr();
+        save();
+        DataFileWriter::SetFactory({});
+        return {app->ExitCode(), QString::fromStdString(testing::internal::GetCapturedStderr()), readFile(path),
+                QDir(harness_.config().path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
+    }
+    AppHarness harness_;
+};
+
 QuitResult quitSteered(const std::optional<QByteArray>& atStart, SteeredWriter::Steps steps,
                        const std::function<void(const QString& path)>& otherProgram = {}) {
-    WriterFactoryReset reset;
-    AppHarness::Options options;
-    options.mainWindow = false;
-    AppHarness harness(options);
-    const QString path = harness.config().filePath(kFileName);
-    if (atStart) {
-        writeFile(path, *atStart);
-    }
-    if (otherProgram) {
-        steps.otherProgram = [&otherProgram, path] { otherProgram(path); };
-    }
-    App& a = harness.open();
-    QCoreApplication::processEvents();
-    a.gVorwarnzeit = 5;
-    DataFileWriter::SetFactory(
-        [&steps](const QString& p) { return std::make_unique<SteeredWriter>(p, std::move(steps)); });
-    testing::internal::CaptureStderr();
-    harness.quit();
-    QuitResult result{a.ExitCode(), QString::fromStdString(testing::internal::GetCapturedStderr()),
-                      readFile(path),
-                      QDir(harness.config().path())
-                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)};
-    return result;
+    SteeredRun run(atStart);
+    return run.quit(std::move(steps), otherProgram);
 }
 
 } // namespace
@@ -723,25 +814,27 @@ TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
     const struct {
         const char* what;
         bool fileAtStart;
-        bool renameFlagsOffered;
+        int renameFlagsError;
         int linkError;
         int otherProgramAtCall;
         bool inPlace = false; // the other program edits the file in place, keeping its size and time
     } cases[] = {
-        {"while the save writes: a file there", true, true, 0, 0},
-        {"while the save writes: none there", false, true, 0, 0},
-        {"exchanged with the file that was there", true, true, 0, 1},
-        {"exchanged with the file edited in place", true, true, 0, 1, true},
-        {"put where there was none", false, true, 0, 1},
-        {"no renameat2 flags: a file there, the last look", true, false, 0, 1},
-        {"no renameat2 flags: a file edited in place, the last look", true, false, 0, 1, true},
-        {"no renameat2 flags: none there, a hard link", false, false, 0, 2},
-        {"neither renameat2 flags nor hard links: none there, the last look", false, false, EPERM, 2},
+        {"while the save writes: a file there", true, 0, 0, 0},
+        {"while the save writes: none there", false, 0, 0, 0},
+        {"exchanged with the file that was there", true, 0, 0, 1},
+        {"exchanged with the file edited in place", true, 0, 0, 1, true},
+        {"put where there was none", false, 0, 0, 1},
+        {"no renameat2 flags: a file there, the last look", true, EINVAL, 0, 1},
+        {"no renameat2 flags: a file edited in place, the last look", true, EINVAL, 0, 1, true},
+        {"no renameat2 flags: none there, a hard link", false, EINVAL, 0, 2},
+        {"neither renameat2 flags nor hard links: none there, the last look", false, EINVAL, EPERM, 2},
+        {"renameat2 refused by a sandbox: a file there, the last look", true, EPERM, 0, 1},
+        {"renameat2 refused by a sandbox: none there, a hard link", false, EPERM, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SteeredWriter::Steps steps;
-        steps.renameFlagsOffered = c.renameFlagsOffered;
+        steps.renameFlagsError = c.renameFlagsError;
         steps.linkError = c.linkError;
         steps.otherProgramAtCall = c.otherProgramAtCall;
         const QByteArray edited = QByteArray(kSettings).replace("14\n", "15\n");
@@ -759,28 +852,266 @@ TEST(DataFile, SaveOfAnotherProgramAsTheFileGoesInPlaceIsKept) {
 }
 
 // Where the file system offers neither renameat2's flags nor hard links (some network and FUSE file
-// systems), the save still works: the file holds the run, a replaced file keeps its mode, a new one is
-// for the user alone, and nothing else is left.
+// systems), or a sandbox's filter refuses renameat2 with EPERM, the save still works: the file holds the
+// run, a replaced file keeps its mode, a new one is for the user alone, and nothing else is left.
 TEST(DataFile, FileSystemWithoutTheCheckingStepsStillSaves) {
     const struct {
         const char* what;
         bool fileAtStart;
+        int renameFlagsError;
         int linkError;
     } cases[] = {
-        {"a file there", true, 0},
-        {"none there, a hard link", false, 0},
-        {"none there, no hard links", false, EPERM},
+        {"no renameat2 flags: a file there", true, EINVAL, 0},
+        {"no renameat2 flags: none there, a hard link", false, EINVAL, 0},
+        {"no renameat2 flags: none there, no hard links", false, EINVAL, EPERM},
+        {"renameat2 refused by a sandbox: a file there", true, EPERM, 0},
+        {"renameat2 refused by a sandbox: none there", false, EPERM, 0},
+        {"renameat2 refused by a sandbox: none there, no hard links", false, EPERM, EPERM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SteeredWriter::Steps steps;
-        steps.renameFlagsOffered = false;
+        steps.renameFlagsError = c.renameFlagsError;
         steps.linkError = c.linkError;
-        const QuitResult r = quitSteered(c.fileAtStart ? std::optional(kSettings) : std::nullopt, steps);
+        const Umask noMask(0);
+        SteeredRun run(c.fileAtStart ? std::optional(kSettings) : std::nullopt);
+        if (c.fileAtStart) {
+            ASSERT_EQ(::chmod(QFile::encodeName(run.path).constData(), 0640), 0);
+        }
+        const QuitResult r = run.quit(steps);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.file.startsWith("5\n")) << r.file.toStdString();
+        EXPECT_EQ(modeOf(run.path), c.fileAtStart ? 0640u : 0600u);
         EXPECT_EQ(r.folder, QStringList{kFileName});
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+// "Saved" means on the disk: the new file flushed, put in place, then its folder flushed, on every way
+// the file goes in place. A quit that writes nothing flushes nothing.
+TEST(DataFile, SaveIsDoneOnceTheFolderIsFlushedAfterTheFileIsInPlace) {
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        int renameFlagsError;
+        int linkError;
+        const char* putInPlace; // the last call before the folder's flush
+    } cases[] = {
+        {"the exchange", true, 0, 0, "exchange"},
+        {"no file there: no replacing", false, 0, 0, "noreplace"},
+        {"no file there: the hard link", false, EINVAL, 0, "link"},
+        {"no file there: the last look", false, EINVAL, EPERM, "rename"},
+        {"a file there: the last look", true, EINVAL, 0, "rename"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> log;
+        SteeredWriter::Steps steps;
+        steps.renameFlagsError = c.renameFlagsError;
+        steps.linkError = c.linkError;
+        steps.log = &log;
+        SteeredRun run(c.fileAtStart ? std::optional(kSettings) : std::nullopt);
+        const QuitResult r = run.quit(steps);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.file.startsWith("5\n"));
+        const std::string folder = "flush folder " + QFileInfo(run.path).absolutePath().toStdString();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.back(), folder);
+        EXPECT_EQ(std::count(log.begin(), log.end(), folder), 1);
+        EXPECT_EQ(log[log.size() - 2].rfind(c.putInPlace, 0), 0u) << log[log.size() - 2];
+        EXPECT_EQ(log.front(), "sync");
+        // The next quit has nothing to write, and flushes nothing either.
+        log.clear();
+        const QuitResult again = run.saveAgain(steps);
+        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
+    }
+}
+
+// A flush of the folder that the disk refuses is a failed save whose words are true: the new file is at
+// the path, the disk has not confirmed it, and nothing says the previous file is kept. Try Again flushes
+// the folder and is done. A file system that cannot flush a folder does not stop the save.
+TEST(DataFile, FolderFlushTheDiskRefusesIsAFailedSaveWithTheNewFileInPlace) {
+    for (const int error : {EIO, EDQUOT, EINVAL}) {
+        for (const bool fileAtStart : {true, false}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + (fileAtStart ? ", a file there" : ", none there"));
+            SteeredWriter::Steps steps;
+            steps.folderSyncError = error;
+            SteeredRun run(fileAtStart ? std::optional(kSettings) : std::nullopt);
+            const QuitResult r = run.quit(steps);
+            EXPECT_TRUE(r.file.startsWith("5\n"));
+            EXPECT_EQ(r.folder, QStringList{kFileName});
+            if (error == EINVAL) {
+                EXPECT_EQ(r.exitCode, 0);
+                EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+                continue;
+            }
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(DataFileMessages::Reason(2, error))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("the new file is at the path, but the disk has not "
+                                                      "confirmed it")))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QStringLiteral("previous file"))) << r.err.toStdString();
+            // Try Again: the file is the run's own, and only the folder's flush was missing.
+            std::vector<std::string> log;
+            SteeredWriter::Steps again;
+            again.log = &log;
+            const QuitResult retried = run.saveAgain(again);
+            EXPECT_TRUE(retried.err.isEmpty()) << retried.err.toStdString();
+            EXPECT_EQ(log, std::vector<std::string>{"flush folder " +
+                                                    QFileInfo(run.path).absolutePath().toStdString()});
+            EXPECT_EQ(retried.file, r.file);
+        }
+    }
+}
+
+// After a failure on the way to the path, the save says where each file is, as a look finds it: the
+// previous file only where it is so, the run's own file where it went in and could not come out, and
+// another program's file where it was moved to. The program removes only what it made.
+TEST(DataFile, FailureSaysWhereEachFileIs) {
+    const QByteArray other = "1\n2\n";
+    const QByteArray third = "3\n4\n";
+    const QString aside = kFileName + QStringLiteral(".saved-by-another-program");
+    enum class At { Previous, Run, Other };
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        int renameFlagsError;
+        int failingCall;
+        int failingError;
+        bool editorAtFirstCall; // another program saves right before the exchange
+        bool thirdAtSecondCall; // and a third one right before the exchange back
+        bool deletedAtFirstCall;
+        int exitCode;
+        At atPath;
+        const char* said; // on stderr, of what is at the path
+        std::optional<QByteArray> asideHolds;
+    } cases[] = {
+        {"the exchange refused", true, 0, 1, EIO, false, false, false, 1, At::Previous,
+         "the previous file is kept", std::nullopt},
+        {"the rename after the last look refused", true, EPERM, 2, EPERM, false, false, false, 1, At::Previous,
+         "the previous file is kept", std::nullopt},
+        {"another program's file cannot go back", true, 0, 2, EIO, true, false, false, 1, At::Run,
+         "the new file is at the path", other},
+        {"a third program saves before the exchange back", true, 0, 0, 0, true, true, false, 1, At::Other,
+         "the file that is there is kept", third},
+        {"the file deleted while the exchange is on its way", true, 0, 0, 0, false, false, true, 0, At::Run, "",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteeredWriter::Steps steps;
+        steps.renameFlagsError = c.renameFlagsError;
+        steps.failingCall = c.failingCall;
+        steps.failingError = c.failingError;
+        SteeredRun run(c.fileAtStart ? std::optional(kSettings) : std::nullopt);
+        const QString path = run.path;
+        if (c.thirdAtSecondCall) {
+            steps.thirdProgramAtCall = 2;
+            steps.thirdProgram = [&] { saveAsAnEditor(path, third); };
+        }
+        const QuitResult r = run.quit(steps, [&](const QString& p) {
+            if (c.deletedAtFirstCall) {
+                ASSERT_TRUE(QFile::remove(p));
+            } else if (c.editorAtFirstCall) {
+                saveAsAnEditor(p, other);
+            }
+        });
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        const QByteArray expectedAtPath = c.atPath == At::Previous ? kSettings
+                                          : c.atPath == At::Other  ? other
+                                                                   : r.file;
+        EXPECT_EQ(r.file, expectedAtPath);
+        if (c.atPath == At::Run) {
+            EXPECT_TRUE(r.file.startsWith("5\n")) << r.file.toStdString();
+        }
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.said))) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("previous file")), c.atPath == At::Previous)
+            << r.err.toStdString();
+        if (c.failingError != 0) {
+            EXPECT_TRUE(r.err.contains(DataFileMessages::Reason(2, c.failingError))) << r.err.toStdString();
+        }
+        const QString asidePath = QFileInfo(path).absolutePath() + u'/' + aside;
+        if (c.asideHolds) {
+            EXPECT_EQ(r.folder, (QStringList{kFileName, aside}));
+            EXPECT_EQ(readFile(asidePath), *c.asideHolds);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("kept as ") + asidePath)) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.folder, QStringList{kFileName});
+        }
+        if (c.atPath == At::Run && c.exitCode == 1) {
+            // The run knows the file at the path as its own: one more change, and the next save replaces it.
+            run.app->gVorwarnzeit = 6;
+            const QuitResult again = run.saveAgain();
+            EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
+            EXPECT_TRUE(again.file.startsWith("6\n")) << again.file.toStdString();
+            EXPECT_EQ(readFile(asidePath), other);
+        }
+    }
+}
+
+// What is under the writer's temporary name once the exchange has put another file there is not the
+// writer's: where the check of that file cannot finish and the file cannot go back either, it is set
+// aside, never removed, and the new file is at the path.
+TEST(DataFile, FileThatCannotGoBackAfterAFailedCheckIsSetAside) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kFileName);
+    writeFile(path, kSettings);
+    QFile file;
+    const DataFileFound found = OpenDataFile(path, file, {});
+    ASSERT_EQ(found.kind, DataFileFound::Kind::File);
+    SteeredWriter::Steps steps;
+    steps.failingCall = 2;
+    steps.failingError = EIO;
+    SteeredWriter writer(path, steps);
+    ASSERT_TRUE(writer.Open(found));
+    ASSERT_TRUE(writer.Write("new\n"));
+    EXPECT_THROW(writer.Commit([](const QString&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(writer.Result(), DataFileWriter::Outcome::NotPutBack);
+    EXPECT_EQ(writer.WhatIsAtThePath(), DataFileWriter::AtPath::New);
+    EXPECT_EQ(readFile(path), QByteArray("new\n"));
+    EXPECT_EQ(writer.Aside(), path + QStringLiteral(".saved-by-another-program"));
+    EXPECT_EQ(readFile(writer.Aside()), kSettings);
+}
+
+// A signal that interrupts a write before it wrote anything is no failure: the write goes on.
+TEST(DataFile, WriteInterruptedBySignalsGoesOn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kFileName);
+    const QByteArray bytes(1800, 'x');
+    SteeredWriter::Steps steps;
+    steps.interruptedWrites = 3;
+    SteeredWriter writer(path, steps);
+    ASSERT_TRUE(writer.Open(DataFileFound{}));
+    ASSERT_TRUE(writer.Write(bytes));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(readFile(path), bytes);
+}
+
+// The temporary name beside a file with a long name is cut where a character begins, however the name
+// falls: a name cut inside a UTF-8 character is no text in any list of the folder.
+TEST(DataFile, TemporaryNameOfALongNameIsCutBetweenCharacters) {
+    QTemporaryDir dir;
+    for (const int start : {0, 1}) {
+        SCOPED_TRACE(start);
+        // 255 bytes, the most a name may have: two-byte characters after `start` plain ones.
+        QByteArray name(start, 'a');
+        while (name.size() + 2 <= NAME_MAX) {
+            name += "\xc3\xa9";
+        }
+        name += QByteArray(NAME_MAX - name.size(), 'b');
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        SteeredWriter writer(path, {});
+        ASSERT_TRUE(writer.Open(DataFileFound{})) << writer.ErrorString().toStdString();
+        ASSERT_TRUE(writer.Write("x\n"));
+        ASSERT_TRUE(writer.Commit());
+        ASSERT_EQ(writer.renamedFrom.size(), 1u);
+        const QByteArray temporary = writer.renamedFrom.front().sliced(writer.renamedFrom.front().lastIndexOf('/') + 1);
+        EXPECT_LE(temporary.size(), NAME_MAX);
+        EXPECT_EQ(QString::fromUtf8(temporary).toUtf8(), temporary);
+        EXPECT_TRUE(name.startsWith(temporary.first(temporary.size() - 7)));
+        EXPECT_GE(temporary.size(), NAME_MAX - 1);
+        EXPECT_EQ(readFile(path), QByteArray("x\n"));
     }
 }
 
@@ -1684,24 +2015,7 @@ TEST(DataFile, StartUpThatRanOutOfMemoryDoesNotReplaceTheFile) {
     }
 }
 
-namespace {
 
-// The process's umask for the life of the object.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
-    ~Umask() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
-};
-
-mode_t modeOf(const QString& path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
-
-} // namespace
 
 // Names and birthdays are for the user alone: what the program creates nobody else can read, whatever
 // the umask lets through. A file that exists keeps its mode.
