@@ -35,6 +35,11 @@
                           where the link leads and ends with 0, the link left a link
   read-only-folder        the folder cannot take the new file (a read-only mount): stderr names the
                           folder and the system's reason, and says the previous file is kept
+  other-form-idle         the data file in another form than the program's own (CRLF line ends, a first
+                          number with a leading zero), read as the same data: a run that changed nothing
+                          ends with 0 at SIGTERM, silently, the very file left byte for byte
+  other-form-read-only-idle
+                          the same file, read-only to the user: the same
 
 Usage: data_path.py <datrovix executable> <case> <data file to start from>
 """
@@ -432,6 +437,33 @@ def case_read_only_folder(server, program, work, start_file):
         return failures
 
 
+def other_form_case(server, program, work, start_file, name, mode):
+    with session_case(server, program, work, name) as (session, watch, failures):
+        data = b"0" + without_calendar_at_start(read(start_file)).replace(b"\n", b"\r\n")
+        with open(session.path, "wb") as f:
+            f.write(data)
+        os.chmod(session.path, mode)
+        before = os.stat(session.path)
+        ours = watch.total()
+        session.start()
+        idle_end(session, failures)
+        failures += not_said(session.run, "datrovix")
+        after = os.stat(session.path)
+        if read(session.path) != data or (after.st_ino, after.st_mode) != (before.st_ino, before.st_mode):
+            failures.append("the data file was rewritten, though the run changed nothing")
+        if watch.total() != ours:
+            failures.append(f"the data file was written {watch.total() - ours} times")
+        return failures
+
+
+def case_other_form_idle(server, program, work, start_file):
+    return other_form_case(server, program, work, start_file, "other-form-idle", 0o600)
+
+
+def case_other_form_read_only_idle(server, program, work, start_file):
+    return other_form_case(server, program, work, start_file, "other-form-read-only-idle", 0o400)
+
+
 CASES = {
     "fifo-ctrl-q": case_fifo_ctrl_q,
     "fifo-sigterm": case_fifo_sigterm,
@@ -449,6 +481,8 @@ CASES = {
     "link-to-missing-folder": case_link_to_missing_folder,
     "link-to-missing-file": case_link_to_missing_file,
     "read-only-folder": case_read_only_folder,
+    "other-form-idle": case_other_form_idle,
+    "other-form-read-only-idle": case_other_form_read_only_idle,
 }
 
 

@@ -21,6 +21,19 @@ the main window, so that its quit has something to write.
   no-renameat2-replace  renameat2 refused with EINVAL (a file system that offers neither step): SIGTERM
                         ends with 0, the file holds the move and keeps its mode
   no-renameat2-new      the same with no data file at the start: the file is made, for the user alone
+  renameat2-eperm-replace, renameat2-eperm-new
+                        the same with renameat2 refused with EPERM, as a sandbox's filter that does not
+                        know the call refuses it
+  folder-flushed-replace
+                        SIGTERM ends with 0, and the folder is flushed once the new file is in place: the
+                        file's fsync, the renameat2 that puts it at the data path, then the folder's fsync
+  folder-flushed-new    the same with no data file at the start
+  folder-flush-eio-sigterm
+                        the folder's flush refused with EIO: SIGTERM ends with 1, stderr says the new file
+                        is at the path but the disk has not confirmed it, and nothing says the previous
+                        file is kept; the file holds the move
+  deleted-while-held    the exchange held 3 s and the data file deleted meanwhile: the new file goes where
+                        nothing is now, SIGTERM ends with 0 and the file holds the move
 
 The calls held are every call that can put a file at the data path (renameat2, link and rename; the
 start's own rename of its socket is held too), so that a save which put its file there without the check
@@ -39,7 +52,7 @@ import stat
 import subprocess
 import sys
 
-from data_path import APPEARED, CHANGED, KEPT, MOVED_TO, ask, ended, main_place, move_main, said
+from data_path import APPEARED, CHANGED, KEPT, MOVED_TO, ask, ended, main_place, move_main, not_said, said
 from save_question_fits import accessibility_bus, shown_texts
 from user_sessions import session_case
 from x11session import (FILE_NAME, SAVE_QUESTION, TIMEOUT, Skip, entry_lines, read, run_case, wait_for,
@@ -83,7 +96,9 @@ def calls(log, name):
         return [line.rstrip("\n") for line in f if re.match(rf"\d+\s+{name}\(", line)]
 
 
-PUTTING = re.compile(rf'\d+\s+({"|".join(PUT_IN_PLACE)})\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)"(.*)')
+# With -y, strace names the folder a descriptor stands for: AT_FDCWD</folder>.
+PUTTING = re.compile(rf'\d+\s+({"|".join(PUT_IN_PLACE)})\((?:AT_FDCWD(?:<[^>]*>)?, )?"([^"]*)", '
+                     rf'(?:AT_FDCWD(?:<[^>]*>)?, )?"([^"]*)"(.*)')
 
 
 def put_in_place(session, log):
@@ -192,8 +207,8 @@ def case_flush_eio_try_again(server, program, work, start_file):
         session.run.keys(question, "Return")  # Try Again
         ended(session.run, "Try Again", 0, failures)
         flushes = calls(log, "fsync")
-        if len(flushes) != 2 or "EIO" not in flushes[0] or not flushes[1].endswith("= 0"):
-            failures.append(f"not a failed flush and then one that worked: {flushes}")
+        if len(flushes) != 3 or "EIO" not in flushes[0] or not all(f.endswith("= 0") for f in flushes[1:]):
+            failures.append(f"not a failed flush and then the file's and the folder's that worked: {flushes}")
         saved = read(session.path)
         failures += holds_the_move(saved)
         if entry_lines(saved) != entry_lines(old):
@@ -277,7 +292,7 @@ def case_held_link(server, program, work, start_file):
 # A file system without renameat2's steps
 
 
-def without_renameat2(server, program, work, start_file, name, there_at_start):
+def without_renameat2(server, program, work, start_file, name, there_at_start, error="EINVAL"):
     check_tracer(work)
     with session_case(server, program, work, name) as (session, _, failures):
         old = without_calendar_at_start(read(start_file))
@@ -285,7 +300,7 @@ def without_renameat2(server, program, work, start_file, name, there_at_start):
             # A mode of the user's own, which the new file takes over.
             start_with(session, old, 0o640)
         log = os.path.join(work, "strace.log")
-        traced(session, log, "-e", "trace=" + ",".join(PUT_IN_PLACE), "-e", "inject=renameat2:error=EINVAL")
+        traced(session, log, "-e", "trace=" + ",".join(PUT_IN_PLACE), "-e", f"inject=renameat2:error={error}")
         session.start()
         move_main(session)
         session.run.terminate()
@@ -294,7 +309,7 @@ def without_renameat2(server, program, work, start_file, name, there_at_start):
         # nothing was there.
         steps = [(call, rest) for call, _, rest in put_in_place(session, log)]
         stand_in = "rename" if there_at_start else "link"
-        if [call for call, _ in steps] != ["renameat2", stand_in] or "EINVAL" not in steps[0][1] or \
+        if [call for call, _ in steps] != ["renameat2", stand_in] or error not in steps[0][1] or \
                 "INJECTED" not in steps[0][1] or not steps[1][1].endswith(") = 0"):
             failures.append(f"not renameat2 refused and then a {stand_in}: {steps}")
         if not os.path.isfile(session.path):
@@ -316,6 +331,130 @@ def case_no_renameat2_new(server, program, work, start_file):
     return without_renameat2(server, program, work, start_file, "no-renameat2-new", False)
 
 
+def case_renameat2_eperm_replace(server, program, work, start_file):
+    return without_renameat2(server, program, work, start_file, "renameat2-eperm-replace", True, "EPERM")
+
+
+def case_renameat2_eperm_new(server, program, work, start_file):
+    return without_renameat2(server, program, work, start_file, "renameat2-eperm-new", False, "EPERM")
+
+
+# ---------------------------------------------------------------------------------------------------
+# The folder flushed once the file is in place
+
+
+FSYNC = re.compile(r"\d+\s+fsync\(\d+<([^>]*)>\)\s+=\s+(.*)")
+
+
+def disk_steps(session, log):
+    """The log's flushes and the calls that put a file at the data path, in their order: ("fsync", the
+    path of what was flushed, the result) or (the call, the file's name, the rest of the line)."""
+    target = os.path.join(os.path.realpath(session.config), FILE_NAME)
+    steps = []
+    with open(log, errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            flushed = FSYNC.match(line)
+            putting = PUTTING.match(line)
+            if flushed:
+                steps.append(("fsync", flushed.group(1), flushed.group(2)))
+            elif putting and putting.group(3) == target:
+                steps.append((putting.group(1), putting.group(2), putting.group(4)))
+    return steps
+
+
+def folder_flushed(server, program, work, start_file, name, there_at_start):
+    check_tracer(work)
+    with session_case(server, program, work, name) as (session, _, failures):
+        if there_at_start:
+            start_with(session, without_calendar_at_start(read(start_file)))
+        log = os.path.join(work, "strace.log")
+        # -y: each descriptor with the path it stands for.
+        traced(session, log, "-y", "-e", "trace=fsync," + ",".join(PUT_IN_PLACE))
+        session.start()
+        move_main(session)
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 0, failures)
+        folder = os.path.realpath(session.config)
+        steps = disk_steps(session, log)
+
+        def role(what):
+            return "folder" if what == folder else \
+                "temporary" if TEMPORARY.fullmatch(os.path.basename(what)) else what
+
+        shape = [(call, role(what)) for call, what, _ in steps]
+        want = [("fsync", "temporary"), ("renameat2", "temporary"), ("fsync", "folder")]
+        if shape != want or not all(rest.rstrip().endswith("0") for _, _, rest in steps):
+            failures.append(f"not the new file flushed, put in place, then its folder flushed: {steps}")
+        if os.path.isfile(session.path):
+            failures += holds_the_move(read(session.path))
+        else:
+            failures.append("no data file")
+        failures += nothing_left(session, "after SIGTERM")
+        return failures
+
+
+def case_folder_flushed_replace(server, program, work, start_file):
+    return folder_flushed(server, program, work, start_file, "folder-flushed-replace", True)
+
+
+def case_folder_flushed_new(server, program, work, start_file):
+    return folder_flushed(server, program, work, start_file, "folder-flushed-new", False)
+
+
+def case_folder_flush_eio_sigterm(server, program, work, start_file):
+    check_tracer(work)
+    german, _ = REASONS["EIO"]
+    with session_case(server, program, work, "folder-flush-eio") as (session, _, failures):
+        start_with(session, without_calendar_at_start(read(start_file)))
+        log = os.path.join(work, "strace.log")
+        # The file's own flush works; the folder's, the second, is refused.
+        traced(session, log, "-y", "-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=2")
+        session.start()
+        move_main(session)
+        session.run.terminate()
+        ended(session.run, "SIGTERM", 1, failures)
+        flushes = calls(log, "fsync")
+        folder = os.path.realpath(session.config)
+        if len(flushes) != 2 or f"<{folder}>" not in flushes[1] or "INJECTED" not in flushes[1]:
+            failures.append(f"not the file's flush and then the folder's refused: {flushes}")
+        failures += said(session.run, session.path, german, "the new file is at the path, but the disk has "
+                         "not confirmed it")
+        failures += not_said(session.run, "previous file")
+        failures += holds_the_move(read(session.path))
+        failures += nothing_left(session, "after SIGTERM")
+        return failures
+
+
+# ---------------------------------------------------------------------------------------------------
+# The data file deleted while the new file is on its way
+
+
+def case_deleted_while_held(server, program, work, start_file):
+    check_tracer(work)
+    with session_case(server, program, work, "deleted-while-held") as (session, _, failures):
+        start_with(session, without_calendar_at_start(read(start_file)))
+        log = os.path.join(work, "strace.log")
+        traced(session, log, "-e", "trace=" + ",".join(PUT_IN_PLACE), "-e", "inject=renameat2:" + HOLD)
+        session.start()
+        move_main(session)
+        session.run.terminate()
+        wait_for(lambda: held_temporary(session, log), "the exchange held")
+        os.remove(session.path)
+        ended(session.run, "SIGTERM", 0, failures)
+        steps = [(call, rest) for call, _, rest in put_in_place(session, log)]
+        if len(steps) != 2 or "RENAME_EXCHANGE" not in steps[0][1] or "ENOENT" not in steps[0][1] or \
+                "RENAME_NOREPLACE" not in steps[1][1] or ") = 0" not in steps[1][1]:
+            failures.append(f"not the exchange finding nothing and then the new file put where nothing is: "
+                            f"{steps}")
+        if os.path.isfile(session.path):
+            failures += holds_the_move(read(session.path))
+        else:
+            failures.append(f"no data file; stderr:\n{session.run.stderr()}")
+        failures += nothing_left(session, "after SIGTERM")
+        return failures
+
+
 CASES = {
     "flush-eio-sigterm": case_flush_eio_sigterm,
     "flush-edquot-sigterm": case_flush_edquot_sigterm,
@@ -325,6 +464,12 @@ CASES = {
     "held-link": case_held_link,
     "no-renameat2-replace": case_no_renameat2_replace,
     "no-renameat2-new": case_no_renameat2_new,
+    "renameat2-eperm-replace": case_renameat2_eperm_replace,
+    "renameat2-eperm-new": case_renameat2_eperm_new,
+    "folder-flushed-replace": case_folder_flushed_replace,
+    "folder-flushed-new": case_folder_flushed_new,
+    "folder-flush-eio-sigterm": case_folder_flush_eio_sigterm,
+    "deleted-while-held": case_deleted_while_held,
 }
 
 if __name__ == "__main__":
