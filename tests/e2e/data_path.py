@@ -419,7 +419,7 @@ def case_read_only_folder(server, program, work, start_file):
     if why is not None:
         raise Skip(f"this machine does not let the test mount a file system ({why})")
     with session_case(server, program, work, "read-only") as (session, _, failures):
-        # The settings alone: the program writes its holidays after them, so the quit must write.
+        # The settings alone, as the program never writes them.
         old = b"\n".join(read(start_file).split(b"\n")[:7]) + b"\n"
         old = without_calendar_at_start(old)
         with open(session.path, "wb") as f:
@@ -428,6 +428,7 @@ def case_read_only_folder(server, program, work, start_file):
         if why is not None:
             raise Skip(f"cannot make a read-only mount ({why})")
         session.start()
+        move_main(session)  # a run that changed nothing would leave the file alone
         session.run.terminate()
         ended(session.run, "SIGTERM", 1, failures)
         failures += said(session.run, session.path, f"\u201e{session.config}\u201c", READ_ONLY, KEPT)

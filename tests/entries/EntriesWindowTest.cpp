@@ -452,6 +452,7 @@ QString startOnFile(testsupport::AppHarness& harness, const QByteArray& data) {
     file.write(data);
     file.close();
     harness.open();
+    QCoreApplication::processEvents(); // the loop turns before the user can change anything
     return path;
 }
 
