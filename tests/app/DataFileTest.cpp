@@ -1050,30 +1050,6 @@ TEST(DataFile, FailureSaysWhereEachFileIs) {
     }
 }
 
-// What is under the writer's temporary name once the exchange has put another file there is not the
-// writer's: where the check of that file cannot finish and the file cannot go back either, it is set
-// aside, never removed, and the new file is at the path.
-TEST(DataFile, FileThatCannotGoBackAfterAFailedCheckIsSetAside) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kFileName);
-    writeFile(path, kSettings);
-    QFile file;
-    const DataFileFound found = OpenDataFile(path, file, {});
-    ASSERT_EQ(found.kind, DataFileFound::Kind::File);
-    SteeredWriter::Steps steps;
-    steps.failingCall = 2;
-    steps.failingError = EIO;
-    SteeredWriter writer(path, steps);
-    ASSERT_TRUE(writer.Open(found));
-    ASSERT_TRUE(writer.Write("new\n"));
-    EXPECT_THROW(writer.Commit([](const QString&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
-    EXPECT_EQ(writer.Result(), DataFileWriter::Outcome::NotPutBack);
-    EXPECT_EQ(writer.WhatIsAtThePath(), DataFileWriter::AtPath::New);
-    EXPECT_EQ(readFile(path), QByteArray("new\n"));
-    EXPECT_EQ(writer.Aside(), path + QStringLiteral(".saved-by-another-program"));
-    EXPECT_EQ(readFile(writer.Aside()), kSettings);
-}
-
 // A signal that interrupts a write before it wrote anything is no failure: the write goes on.
 TEST(DataFile, WriteInterruptedBySignalsGoesOn) {
     QTemporaryDir dir;
@@ -1186,22 +1162,37 @@ TEST(DataFile, ShortWritesGoOnFromWhereTheyStoppedWithoutACopy) {
 
 // A check of the file that came out of the exchange that cannot finish (it ran out of memory) leaves
 // the old file in place, whole, and no temporary file: what is not known to be the file the look saw
-// goes back.
+// goes back. Where it cannot go back either, it is set aside, never removed, and the new file is at the
+// path: what is under the writer's temporary name by then is not the writer's.
 TEST(DataFile, CheckThatFailsAfterTheExchangePutsTheOldFileBack) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kFileName);
-    writeFile(path, kSettings);
-    QFile file;
-    const DataFileFound found = OpenDataFile(path, file, {});
-    ASSERT_EQ(found.kind, DataFileFound::Kind::File);
-    {
-        DataFileWriter writer(path);
-        ASSERT_TRUE(writer.Open(found));
-        ASSERT_TRUE(writer.Write("new\n"));
-        EXPECT_THROW(writer.Commit([](const QString&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    for (const bool putBackFails : {false, true}) {
+        SCOPED_TRACE(putBackFails ? "the old file cannot go back" : "the old file goes back");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kFileName);
+        writeFile(path, kSettings);
+        QFile file;
+        const DataFileFound found = OpenDataFile(path, file, {});
+        ASSERT_EQ(found.kind, DataFileFound::Kind::File);
+        SteeredWriter::Steps steps;
+        steps.failingCall = putBackFails ? 2 : 0;
+        steps.failingError = EIO;
+        {
+            SteeredWriter writer(path, steps);
+            ASSERT_TRUE(writer.Open(found));
+            ASSERT_TRUE(writer.Write("new\n"));
+            EXPECT_THROW(writer.Commit([](const QString&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+            EXPECT_EQ(writer.WhatIsAtThePath(),
+                      putBackFails ? DataFileWriter::AtPath::New : DataFileWriter::AtPath::Previous);
+            EXPECT_EQ(writer.Aside(),
+                      putBackFails ? path + QStringLiteral(".saved-by-another-program") : QString());
+        }
+        EXPECT_EQ(readFile(path), putBackFails ? QByteArray("new\n") : kSettings);
+        if (putBackFails) {
+            EXPECT_EQ(readFile(path + QStringLiteral(".saved-by-another-program")), kSettings);
+        } else {
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+        }
     }
-    EXPECT_EQ(readFile(path), kSettings);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
 }
 
 // A quit that would write what the file holds already leaves it in place: no new file, no wait for the
