@@ -137,6 +137,11 @@ bool MakePrivateFolder(const QString& path, FolderFailure* failure) {
         const QByteArray native = QFile::encodeName(folder);
         const int made = ::mkdir(native.constData(), 0700) == 0 ? 0 : errno;
         if (made == 0) {
+            // The umask may have taken the user's own rights (0277 leaves 0500), and then neither the
+            // next folder nor the data file could go in: a folder we made is 0700 whatever the mask.
+            if (::chmod(native.constData(), 0700) != 0) {
+                return fail(folder, errno);
+            }
             above = folder;
             continue;
         }

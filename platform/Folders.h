@@ -31,8 +31,9 @@ struct FolderFailure {
     int error = 0;
 };
 
-// Creates the folder and any missing folder above it, each readable by the user alone (0700); folders
-// that exist are left as they are. False, with what stopped it in `failure`, when one cannot be made.
+// Creates the folder and any missing folder above it, each readable by the user alone (0700) whatever
+// the umask; folders that exist are left as they are. False, with what stopped it in `failure`, when one
+// cannot be made.
 bool MakePrivateFolder(const QString& path, FolderFailure* failure = nullptr);
 
 } // namespace platform

@@ -23,6 +23,10 @@ packages+=(at-spi2-core libglib2.0-bin)
 packages+=(openbox)
 # The tests make the system refuse or hold a call of the running program (a flush, a rename) with strace.
 packages+=(strace)
+# D-Bus autolaunch, as many desktops have it: where a program finds no session bus it starts one beneath
+# itself. CI runs one pass with no bus in the environment, so that the tests show they never let that
+# happen (each session brings its own bus).
+packages+=(dbus-x11)
 
 missing=()
 for p in "${packages[@]}"; do

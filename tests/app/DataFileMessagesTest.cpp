@@ -8,6 +8,7 @@
 #include "platform/ToolbarItem.h"
 #include "reminders/WindowMain.h"
 #include "support/AppHarness.h"
+#include "support/CLocale.h"
 #include "support/Socket.h"
 
 #include <QAbstractButton>
@@ -1369,7 +1370,7 @@ TEST(FailedSave, SystemReasonIsInTheInterfaceLanguage) {
         ASSERT_EQ(user.asked().size(), 1u);
         const QString text = user.asked()[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf16(c.reason))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(testsupport::cReason(c.error))) << text.toStdString();
         pressCtrlQ();
         EXPECT_TRUE(a.HasQuit());
     }
@@ -1388,7 +1389,7 @@ TEST(StartNotice, UnreadableFileSaysWhyInTheInterfaceLanguage) {
     ASSERT_NE(notice, nullptr);
     const QString text = shown(*notice).text;
     EXPECT_TRUE(text.contains(QStringLiteral("Zu viele Ebenen symbolischer Links"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ELOOP)))) << text.toStdString();
+    EXPECT_FALSE(text.contains(testsupport::cReason(ELOOP))) << text.toStdString();
     QFile::remove(path);
 }
 

@@ -2011,25 +2011,24 @@ TEST(DataFile, StartUpThatRanOutOfMemoryDoesNotReplaceTheFile) {
 // Names and birthdays are for the user alone: what the program creates nobody else can read, whatever
 // the umask lets through. A file that exists keeps its mode.
 TEST(DataFile, CreatedFoldersAndFileArePrivate) {
-    {
-        const Umask noMask(0);
-        auto harness = startWithoutFile();
+    // Under no mask the modes are the program's own choice. A mask that takes the user's own rights
+    // (0277) would leave folders the program itself could not save into, and a file the next start
+    // cannot read.
+    for (const mode_t mask : {0, 0277}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        auto harness = startWithoutFile(); // its own folder made under the caller's mask
         const QString top = harness->config().path() + QStringLiteral("/new");
         const QString folder = top + QStringLiteral("/config");
         qputenv("XDG_CONFIG_HOME", folder.toUtf8());
-        harness->quit();
+        {
+            const Umask masked(mask);
+            harness->quit();
+        }
         const QString path = folder + u'/' + kFileName;
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(modeOf(top), 0700u);
         EXPECT_EQ(modeOf(folder), 0700u);
         EXPECT_EQ(modeOf(path), 0600u);
-    }
-    {
-        // A mask that takes the user's own rights would leave a file the next start cannot read.
-        const Umask ownRightsMasked(0277);
-        auto harness = startWithoutFile();
-        harness->quit();
-        EXPECT_EQ(modeOf(harness->config().filePath(kFileName)), 0600u);
     }
     const Umask noMask(0);
 

@@ -26,7 +26,8 @@ import stat
 import sys
 import tempfile
 
-from x11session import SKIP, FILE_NAME, Failure, XServer, check_well_formed, missing_tools, run_to_sigterm
+from x11session import (SKIP, FILE_NAME, Failure, XServer, check_well_formed, missing_tools, outlived, report,
+                        run_to_sigterm)
 
 HOLIDAYS = 35
 # Reading gigabytes takes a while on a busy machine; within the suite's five minutes.
@@ -177,15 +178,15 @@ def main():
         return SKIP
     server = XServer()
     work = tempfile.mkdtemp(prefix="datrovix-e2e-")
+    failures, passed = [], None
     try:
-        print("ok: " + cases[case](server, work))
-        return 0
+        passed = "ok: " + cases[case](server, work)
     except Failure as failure:
-        print(f"FAIL: {case}: {failure}")
-        return 1
+        failures.append(f"{case}: {failure}")
     finally:
         server.close()
         shutil.rmtree(work, ignore_errors=True)
+    return report(failures + outlived(server), passed)
 
 
 if __name__ == "__main__":

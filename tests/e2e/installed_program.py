@@ -29,8 +29,8 @@ import tempfile
 import time
 
 from quiet_run import AFTER_ALERT, data_file, loaded_audio_module
-from x11session import (SKIP, Failure, FolderWatch, Program, Skip, colourful, report, wait_for, window_property,
-                        x_session)
+from x11session import (SKIP, Failure, FolderWatch, Program, Skip, colourful, outlived, report, wait_for,
+                        window_property, x_session)
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # Read at start on a screen at ratio 1: the program icon (the window icon's tile) and the stamps of a
@@ -258,7 +258,11 @@ def on_desktop(settings_file, prefix, check):
         os.makedirs(runtime, mode=0o700)
         with open(os.path.join(config, "DatrovaPrefsDataFile"), "wb") as f:
             f.write(data_file(settings_file, datetime.date.today(), calendar_at_start=False))
-        return check(server, prefix, config, runtime)
+        try:
+            failures = check(server, prefix, config, runtime)
+        except Failure as failure:
+            failures = [str(failure)]
+    return failures + outlived(server)
 
 
 def running_problems(server, prefix, config, runtime):

@@ -12,8 +12,8 @@ ends with 1 and leaves the editor's file as it was.
   two-paths-at-2   no editor: the 3,300-character folder of the data file cannot take the new file (a
                    read-only mount), and the question names the file and the folder, at a scale of 2
 
-The question's texts are read as a screen reader reads them: the program runs with a session bus of its own
-and the accessibility bus it leads to, and the texts of the question's labels are asked for there (gdbus).
+The question's texts are read as a screen reader reads them: the session's bus leads the program to an
+accessibility bus, and the texts of the question's labels are asked for there (gdbus).
 The message must say the whole reason and the words between the paths, and name each path by its start and
 the file by its name.
 
@@ -51,35 +51,25 @@ def long_folder(start, name):
 
 @contextlib.contextmanager
 def accessibility_bus(server):
-    """A session bus of its own for the programs started within, which leads them to an accessibility bus;
-    yields that bus's address. Every program started within exposes its windows there."""
-    missing = [tool for tool in ("dbus-daemon", "gdbus") if shutil.which(tool) is None]
-    if missing:
-        raise Skip(" and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                           env=dict(os.environ, DISPLAY=server.display))
+    """The session's bus leads the programs started within to an accessibility bus; yields that bus's
+    address. Every program started within exposes its windows there."""
+    if shutil.which("gdbus") is None:
+        raise Skip("gdbus not installed (scripts/install-deps.sh installs it)")
+    # Asked for before the program starts, the accessibility bus is there when the program looks for it.
     try:
-        session = bus.stdout.readline().strip()
-        if not session:
-            raise Failure("the session bus did not start")
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = session
-        # Asked for before the program starts, the accessibility bus is there when the program looks for it.
-        try:
-            answer = gdbus("--session", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
-        except Failure as failure:
-            raise Skip(f"no accessibility bus (scripts/install-deps.sh installs at-spi2-core): {failure}")
-        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        answer = gdbus(server.bus.address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress")
+    except Failure as failure:
+        raise Skip(f"no accessibility bus (scripts/install-deps.sh installs at-spi2-core): {failure}")
+    server.environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    try:
         yield ast.literal_eval(answer)[0]
     finally:
-        bus.terminate()
-        bus.wait(timeout=TIMEOUT)
+        del server.environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"]
 
 
-def gdbus(bus, destination, path, method, *args):
-    """The answer of one D-Bus call, as gdbus prints it; `bus` is --session or an address."""
-    where = ["--session"] if bus == "--session" else ["--address", bus]
-    done = subprocess.run(["gdbus", "call", *where, "--dest", destination, "--object-path", path,
+def gdbus(address, destination, path, method, *args):
+    """The answer of one D-Bus call on the bus at `address`, as gdbus prints it."""
+    done = subprocess.run(["gdbus", "call", "--address", address, "--dest", destination, "--object-path", path,
                            "--method", method, *args], capture_output=True, text=True, timeout=TIMEOUT)
     if done.returncode != 0:
         raise Failure(f"gdbus {method} on {destination} {path}: {done.stderr.strip()}")

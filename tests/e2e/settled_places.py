@@ -56,7 +56,7 @@ def window_manager(server, work):
     home = os.path.join(work, "openbox")
     os.makedirs(home)
     ready = os.path.join(home, "ready")
-    env = dict(os.environ, DISPLAY=server.display, HOME=home, XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home)
+    env = {**os.environ, **server.environment, "HOME": home, "XDG_CONFIG_HOME": home, "XDG_CACHE_HOME": home}
     # The start-up command runs once openbox manages the screen.
     process = subprocess.Popen(["openbox", "--startup", "touch " + ready], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)

@@ -225,9 +225,9 @@ def case_sigterm_in_dentist_dialog(server, program, work):
     return in_dentist_dialog(server, program, work, "SIGTERM")
 
 
-# --- The data file's folder cannot take the new file. Tests run as root, where permissions do not stop
-# a write: the folder becomes a read-only mount, or a small file system that is full, in a mount
-# namespace of this test's own.
+# --- The data file's folder cannot take the new file. Permissions do not stop root's write, so the folder
+# becomes a read-only mount, or a small file system that is full, in a mount namespace of this test's own;
+# where the test may not mount (as a user who is not root), it says so and skips.
 
 CLONE_NEWNS = 0x00020000
 

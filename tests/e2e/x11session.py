@@ -43,7 +43,7 @@ class Skip(Exception):
 
 
 def missing_tools():
-    return [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    return [tool for tool in ("Xvfb", "xdotool", "dbus-daemon") if shutil.which(tool) is None]
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
@@ -58,11 +58,105 @@ def wait_for(condition, what, timeout=TIMEOUT):
         time.sleep(POLL)
 
 
+# Every process a session starts carries this variable with the session's own value, and so does what
+# those processes start in turn: what still runs when the session ends can be told from the rest of the
+# machine, other sessions' processes among them.
+MARK = "DATROVIX_E2E_SESSION"
+# How long what lost its display and bus may take to end by itself.
+ENDING = 10
+
+
+def marked(mark):
+    """The processes that carry the session's mark, as {pid: command line}; zombies carry nothing."""
+    found = {}
+    wanted = f"{MARK}={mark}".encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                found[int(entry)] = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:
+            pass  # gone meanwhile, or another user's
+    return found
+
+
+def end_marked(mark):
+    """Waits a while for the session's processes to end, kills those that do not; returns what they were."""
+    with contextlib.suppress(Failure):
+        wait_for(lambda: not marked(mark), "the session's processes to end", ENDING)
+    left = marked(mark)
+    for pid in left:
+        with contextlib.suppress(OSError):
+            os.kill(pid, signal.SIGKILL)
+    return [f"{command} (pid {pid})" for pid, command in sorted(left.items())]
+
+
+def group_running(group):
+    """Whether a process of the process group runs (is not a zombie)."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == group and fields[0] != "Z":
+                return True
+    return False
+
+
+class SessionBus:
+    """A D-Bus session bus of the session's own. No program of the session reaches for the caller's bus,
+    nor, where the caller has none, starts one beneath itself through D-Bus autolaunch (a tracer would wait
+    for that daemon to end). The daemon leads a process group of its own, so that what it starts on demand
+    (the accessibility bus, its launcher and its registry) ends with it; what it starts keeps its files in
+    the session's folder, not in the caller's home."""
+
+    def __init__(self, environment, folder):
+        runtime = os.path.join(folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = {name: value for name, value in os.environ.items() if name != "DBUS_SESSION_BUS_ADDRESS"}
+        env.update(environment, HOME=folder, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_CACHE_HOME=os.path.join(folder, "cache"),
+                   XDG_DATA_HOME=os.path.join(folder, "data"))
+        self.process = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env,
+                                        start_new_session=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            self.close()
+            raise Failure("the session bus did not start")
+
+    def close(self):
+        # Until it is waited for, the daemon keeps its group's number from going to anyone else.
+        group = self.process.pid
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(group, signal.SIGTERM)
+        try:
+            wait_for(lambda: not group_running(group), "the session bus and what it started to end", ENDING)
+        except Failure:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(group, signal.SIGKILL)
+        self.process.wait()
+        self.process.stdout.close()
+
+
 class XServer:
-    """Xvfb on a free display, its screen mirrored in a file that the tests read."""
+    """Xvfb on a free display, with a session bus of its own, its screen mirrored in a file that the tests
+    read. `environment` is what every program of the session gets: the display, the bus and the session's
+    mark. Once closed, `outlived` names what the session started that was still running at its end."""
 
     def __init__(self, size="1280x1024"):
-        self.fbdir = tempfile.mkdtemp(prefix="datrovix-fb-")
+        self.folder = tempfile.mkdtemp(prefix="datrovix-x-")
+        self.fbdir = os.path.join(self.folder, "fb")
+        os.mkdir(self.fbdir)
+        self.mark = f"{os.getpid()}.{time.monotonic_ns()}"
+        self.bus = None
+        self.outlived = []
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
             # -noreset: the server would otherwise reset when its last client leaves, and a program started
@@ -72,6 +166,7 @@ class XServer:
             pass_fds=(write_fd,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            env={**os.environ, MARK: self.mark},
         )
         os.close(write_fd)
         number = b""
@@ -85,15 +180,25 @@ class XServer:
             self.close()
             raise Failure("Xvfb did not report a display")
         self.display = ":" + number.decode().strip()
+        self.environment = {"DISPLAY": self.display, MARK: self.mark}
+        try:
+            self.bus = SessionBus(self.environment, os.path.join(self.folder, "bus"))
+        except BaseException:
+            self.close()
+            raise
+        self.environment["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
 
     def close(self):
+        if self.bus is not None:
+            self.bus.close()
         self.process.terminate()
         try:
             self.process.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        shutil.rmtree(self.fbdir, ignore_errors=True)
+        self.outlived = end_marked(self.mark)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def screen(self):
         return Screen(os.path.join(self.fbdir, "Xvfb_screen0"))
@@ -206,8 +311,8 @@ class Program:
                  wrapper=None):
         self.server = server
         self.env = dict(os.environ)
+        self.env.update(server.environment)
         self.env.update(
-            DISPLAY=server.display,
             QT_QPA_PLATFORM="xcb",
             XDG_CONFIG_HOME=config,
             XDG_RUNTIME_DIR=runtime,
@@ -538,8 +643,9 @@ def check_well_formed(data):
 
 @contextlib.contextmanager
 def x_session(prefix="datrovix-e2e-", size="1280x1024"):
-    """A fresh virtual X server of a screen of `size` and a fresh folder, both gone afterwards; Skip where the
-    tools are missing."""
+    """A fresh virtual X server of a screen of `size`, its session bus and a fresh folder, all gone
+    afterwards (the server's `outlived` then names what the session left running); Skip where the tools
+    are missing."""
     missing = missing_tools()
     if missing:
         raise Skip(" and ".join(missing) + " not installed (scripts/install-deps.sh installs them)")
@@ -562,19 +668,31 @@ def run_case(doc, cases, file_cases=(), cleanup=None, size="1280x1024"):
         return 2
     program, case, start_file = sys.argv[1:]
     extra = [start_file] if case in file_cases else []
+    session = None
+    skipped = None
     try:
         with x_session(size=size) as (server, work):
+            session = server
             try:
                 failures = cases[case](server, program, work, *extra)
             finally:
                 if cleanup is not None:
                     cleanup(work, case)
     except Skip as skip:
-        print(f"SKIPPED: {skip}")
-        return SKIP
+        skipped, failures = skip, []
     except Failure as failure:
         failures = [str(failure)]
+    failures += outlived(session)
+    if skipped is not None and not failures:
+        print(f"SKIPPED: {skipped}")
+        return SKIP
     return report(failures, f"{case}: passed")
+
+
+def outlived(server):
+    """A failure for each process the closed session left running."""
+    left = server.outlived if server is not None else []
+    return [f"still running when the session ended, now killed: {command}" for command in left]
 
 
 def report(failures, passed):

@@ -4,13 +4,13 @@
 #include "entries/ListBoxExt.h"
 #include "entries/WindowGeburtstage.h"
 #include "support/AppHarness.h"
+#include "support/ThisTestAgain.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDrag>
 #include <QHeaderView>
-#include <QProcess>
 #include <QString>
 #include <QTest>
 #include <QThread>
@@ -108,20 +108,7 @@ inline bool canDragHere() {
 }
 
 inline void runInProcessThatCanDrag() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+    testsupport::runThisTestAgain({{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal")}});
 }
 
 // Drags with the mouse: presses at `from`, moves past the drag distance so that the list starts its

@@ -72,25 +72,32 @@ TEST(Folders, PreferencesFolderFollowsTheXdgRules) {
     }
 }
 
+// A folder the program makes is 0700 whatever the umask: a mask that takes the user's own rights must not
+// leave a folder that the user, root aside, cannot go on into; a folder that was there keeps its mode.
 TEST(Folders, MadeFoldersAreForTheUserAlone) {
-    const mode_t previous = ::umask(0); // nothing taken away: the mode is the program's own choice
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString existing = dir.filePath("existing");
-    ASSERT_EQ(::mkdir(QFile::encodeName(existing).constData(), 0755), 0);
-    const QString deep = existing + "/a/b";
-    platform::FolderFailure failure;
-    const bool made = platform::MakePrivateFolder(deep, &failure);
-    ::umask(previous);
-    ASSERT_TRUE(made) << failure.folder.toStdString() << " " << failure.error;
     const auto mode = [](const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0u;
     };
-    EXPECT_EQ(mode(existing), 0755u);
-    EXPECT_EQ(mode(existing + "/a"), 0700u);
-    EXPECT_EQ(mode(deep), 0700u);
-    EXPECT_TRUE(platform::MakePrivateFolder(deep)); // already there
+    for (const mode_t mask : {00, 022, 077, 0277, 0777}) {
+        SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << mask);
+        QTemporaryDir dir; // made under the caller's mask: the test's own folder
+        ASSERT_TRUE(dir.isValid());
+        const QString existing = dir.filePath("existing");
+        ASSERT_EQ(::mkdir(QFile::encodeName(existing).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0755), 0);
+        const QString deep = existing + "/a/b";
+        platform::FolderFailure failure;
+        const mode_t previous = ::umask(mask);
+        const bool made = platform::MakePrivateFolder(deep, &failure);
+        const bool again = platform::MakePrivateFolder(deep); // already there
+        ::umask(previous);
+        ASSERT_TRUE(made) << failure.folder.toStdString() << " " << failure.error;
+        EXPECT_TRUE(again);
+        EXPECT_EQ(mode(existing), 0755u);
+        EXPECT_EQ(mode(existing + "/a"), 0700u);
+        EXPECT_EQ(mode(deep), 0700u);
+    }
 }
 
 // A folder that cannot be made names the folder on the way that stopped it, and why: a name that is

@@ -1,6 +1,8 @@
 #include "platform/Text.h"
 #include "platform/Date.h"
 #include "platform/Timer.h"
+#include "support/CLocale.h"
+#include "support/ThisTestAgain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -67,8 +69,8 @@ TEST(Val, ReadsNumbersOfAnyLength) {
         {"-" + zeros + "2.5", -2.5},
         {"1" + std::string(400, '0') + "e-400", 1},
         {"0." + zeros + "1e5001", 1},
-        {ones + "e-990", std::strtod((ones + "e-990").c_str(), nullptr)},
-        {"0." + ones + "9", std::strtod(("0." + ones + "9").c_str(), nullptr)},
+        {ones + "e-990", testsupport::cNumber(ones + "e-990")},
+        {"0." + ones + "9", testsupport::cNumber("0." + ones + "9")},
         {"1" + zeros, HUGE_VAL},
         {"-1" + zeros, -HUGE_VAL},
         {"1e999999999999999999999", HUGE_VAL},
@@ -162,10 +164,26 @@ TEST(Date, ShortTextFormatsAnyTriple) {
     }
 }
 
+// A pattern that names the month names it in the system locale's words, taken from the environment once,
+// at the start: where the system locale is not German, the test runs again in a process started in German.
 TEST(Date, PatternsThatNameTheMonthUseTheLocalesName) {
-    const QString expected = QStringLiteral("14 ") + QLocale::system().monthName(12, QLocale::ShortFormat) +
-                             QStringLiteral(" 2026");
-    EXPECT_EQ(platform::FormatShortDate(14, 12, 2026, QStringLiteral("d MMM yyyy")), expected);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    if (QLocale::system().name() != german.name()) {
+        ASSERT_NE(qgetenv("LC_ALL"), "de_DE.UTF-8") << "the system locale does not follow LC_ALL";
+        testsupport::runThisTestAgain({{QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8")}});
+        return;
+    }
+    const struct {
+        const char* pattern;
+        QLocale::FormatType format;
+    } cases[] = {{"d MMM yyyy", QLocale::ShortFormat}, {"d MMMM yyyy", QLocale::LongFormat}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const QString december = german.monthName(12, c.format);
+        ASSERT_NE(december, QLocale::c().monthName(12, c.format)) << "the same in German as in English";
+        EXPECT_EQ(platform::FormatShortDate(14, 12, 2026, QString::fromLatin1(c.pattern)),
+                  QStringLiteral("14 ") + december + QStringLiteral(" 2026"));
+    }
 }
 
 TEST(Date, TodayComesFromTheSettableClock) {
