@@ -49,20 +49,19 @@ void report(const QString& message) {
 }
 
 // Where each file is after a save that failed, as stderr says it.
-template <typename Failure>
-QString keptOnStderr(const Failure& failure) {
+QString keptOnStderr(DataFileMessages::Kept kept, const QString& aside) {
     using Kept = DataFileMessages::Kept;
-    QString kept = failure.kept == Kept::Previous         ? QStringLiteral("; the previous file is kept")
-                   : failure.kept == Kept::ThereNow       ? QStringLiteral("; the file that is there is kept")
-                   : failure.kept == Kept::New            ? QStringLiteral("; the new file is at the path")
-                   : failure.kept == Kept::NewUnconfirmed ? QStringLiteral(
-                                                                "; the new file is at the path, but the disk "
-                                                                "has not confirmed it")
-                                                          : QString();
-    if (!failure.aside.isEmpty()) {
-        kept += QStringLiteral("; the file another program saved there is kept as %1").arg(failure.aside);
+    QString said = kept == Kept::Previous         ? QStringLiteral("; the previous file is kept")
+                   : kept == Kept::ThereNow       ? QStringLiteral("; the file that is there is kept")
+                   : kept == Kept::New            ? QStringLiteral("; the new file is at the path")
+                   : kept == Kept::NewUnconfirmed ? QStringLiteral(
+                                                        "; the new file is at the path, but the disk has not "
+                                                        "confirmed it")
+                                                  : QString();
+    if (!aside.isEmpty()) {
+        said += QStringLiteral("; the file another program saved there is kept as %1").arg(aside);
     }
-    return kept;
+    return said;
 }
 
 } // namespace
@@ -223,7 +222,7 @@ bool App::savePreferences(SaveFailure& failure) {
     } catch (...) {
         failure.why = QStringLiteral("unexpected failure");
     }
-    report(QStringLiteral("cannot write %1 (%2)%3").arg(failure.path, failure.why, keptOnStderr(failure)));
+    report(QStringLiteral("cannot write %1 (%2)%3").arg(failure.path, failure.why, keptOnStderr(failure.kept, failure.aside)));
     return false;
 }
 

@@ -346,13 +346,8 @@ DataFileWriter::AtPath DataFileWriter::WhatIsAtThePath() const {
         return AtPath::New;
     }
     // The file the look saw, unchanged: out and back in, a file's ctime is all that changes.
-    const DataFileFound::Identity& seen = found_.identity;
-    const bool same = found_.kind == DataFileFound::Kind::File && outcome_ != Outcome::Overtaken &&
-                      static_cast<quint64>(info.st_dev) == seen.device &&
-                      static_cast<quint64>(info.st_ino) == seen.inode && info.st_size == seen.size &&
-                      info.st_mtim.tv_sec == seen.modified[0] && info.st_mtim.tv_nsec == seen.modified[1] &&
-                      (movedBack_ ||
-                       (info.st_ctim.tv_sec == seen.changed[0] && info.st_ctim.tv_nsec == seen.changed[1]));
+    const bool same = outcome_ != Outcome::Overtaken && (movedBack_ ? DataFileMovedUnchanged(target_, found_)
+                                                                    : DataFileUnchangedSince(path_, found_));
     return same ? AtPath::Previous : AtPath::Other;
 }
 
